@@ -1,0 +1,32 @@
+// Reading an image file as 8-bit grey.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "encode/encode.h"
+
+namespace pindrel {
+
+struct decoded_image {
+    struct release {
+        void operator()(std::uint8_t* pixels) const;
+    };
+    std::unique_ptr<std::uint8_t, release> pixels;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    grey_image view() const {
+        const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        return {width, height, {pixels.get(), count}};
+    }
+};
+
+// Decodes the file at path, or standard input for "-". Empty when it is not an image the
+// decoder reads, or when it has no pixels.
+std::optional<decoded_image> decode_grey(const std::string& path);
+
+} // namespace pindrel

@@ -1,0 +1,401 @@
+// Runs the built tool on images made here or committed under fixtures/ and checks standard
+// output, standard error and the exit status exactly.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <stb_image_write.h>
+
+#include "reference.h"
+#include "run_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bytes = std::vector<std::uint8_t>;
+
+const std::string help_text = [] {
+    const char* lines[] = {
+        "############     MORVASK     ############",
+        "            ###############################",
+        "",
+        "Uses stb_image.h to decode an image to greyscale and then",
+        "converts the pixel data into a 'GameBoy Developer Kit'-",
+        "compatible format (4 colors, 2 bytes per pixel)",
+        "",
+        "USAGE:",
+        "\t((  program_name  image_file  variable_name  ))",
+        "\t[  pindrel flower.png flower_tiles  ]",
+        "\t[  pindrel info  ]  or  [  pindrel help  ]",
+        "\t[  pindrel flower.png flower_tiles >> my_file.c  ]",
+        "",
+        "Input image:",
+        "\ttype:\tall supported by stb_image.h (only PNG tested)",
+        "\t\t\t(JPEG PNG TGA BMP PSD GIF* HDR PIC PNM)",
+        "\twidth:\tmultiple of 8 (8, 16, 32, 256...)",
+        "\theight:\tmultiple of 8 (8, 16, 32, 256...)",
+        "\tformat:\t8x8 px tiles, read left->right top->bottom",
+        "Output:",
+        "\tGDBK2020-compatible format (const unsigned char[])",
+        "\tarray with hex pairs that form the 16 bytes of each 8x8",
+        "\ttile. Each pair's bit tuples form a 4 color encoding.",
+    };
+    std::string text;
+    for (const char* line : lines) {
+        text.append(line).append("\n");
+    }
+    return text;
+}();
+
+const std::string width_message = "(;^_^) Oopsie! Image width is not a multiple of 8.\n";
+const std::string height_message = "(;^_^) Oopsie! Image height is not a multiple of 8.\n";
+const std::string colors_message = "(;^_^) Oopsie! The image has more than 4 colors.\n";
+const std::string write_message = "(;^_^) Oopsie! Unable to write the output.\n";
+std::string open_message(const std::string& path) {
+    return "(;^_^) Oopsie! Unable to open file -> " + path + "\n";
+}
+
+process_result pindrel(const std::vector<std::string>& args, const process_options& options = {}) {
+    return run_process(PINDREL_BINARY, args, options);
+}
+
+// The grey picture most tests convert: four levels, every tile and row different.
+const int greys[4] = {255, 170, 85, 0};
+bytes pattern(int width, int height) {
+    bytes grey;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            grey.push_back(static_cast<std::uint8_t>(greys[(x / 2 + y + (x * y) / 7) % 4]));
+        }
+    }
+    return grey;
+}
+
+// Reads the array text back, independently of the writer: the name and the values.
+struct parsed_array {
+    std::string name;
+    bytes values;
+};
+parsed_array parse_array(const std::string& text) {
+    const std::string head = "const unsigned char ";
+    const auto open = text.find("[] = {\n");
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    parsed_array result{text.substr(head.size(), open - head.size()), {}};
+    for (auto at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
+        result.values.push_back(
+            static_cast<std::uint8_t>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
+    }
+    return result;
+}
+
+// Checks a successful conversion of `grey` under `name`: exact text, and the tiles decode back
+// to the brightness ranks of the source pixels.
+void expect_converted(const process_result& r, const std::string& name, const bytes& grey,
+                      int width, int height) {
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+    const auto parsed = parse_array(r.out);
+    EXPECT_EQ(parsed.name, name);
+    EXPECT_EQ(r.out, reference::c_array(name, parsed.values));
+    EXPECT_EQ(reference::unpack_tiles(parsed.values, width, height), reference::ranks(grey));
+}
+
+void expect_failure(const process_result& r, const std::string& message) {
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+class Cli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/pindrel-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& file) const { return (dir / file).string(); }
+
+    std::string write_file(const std::string& file, const std::string& content) const {
+        fs::create_directories((dir / file).parent_path());
+        std::ofstream(path(file), std::ios::binary) << content;
+        return path(file);
+    }
+
+    std::string write_png(const std::string& file, int width, int height, const bytes& pixels,
+                          int channels = 1) const {
+        fs::create_directories((dir / file).parent_path());
+        EXPECT_TRUE(stbi_write_png(path(file).c_str(), width, height, channels, pixels.data(),
+                                   width * channels));
+        return path(file);
+    }
+
+    static std::string read(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Cli, HelpForms) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{}, 0},
+        {{"info"}, 0},
+        {{"help"}, 0},
+        {{"a.png", "name", "extra"}, 2},
+        {{"info", "help", "x", "y"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto r = pindrel(c.args);
+        EXPECT_EQ(r.out, help_text);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exit_status, c.status);
+    }
+}
+
+TEST_F(Cli, EmptyArgumentVectorGetsTheHelpText) {
+    // Recent Linux kernels hand such a program an empty argv[0], older ones none at all; either
+    // way it must not read past the vector. The status differs between the two, so it is not
+    // checked here.
+    const auto r = pindrel({}, {.empty_argv = true});
+    EXPECT_EQ(r.out, help_text);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.signal, 0);
+}
+
+TEST_F(Cli, KeywordLookalikesAreImagePaths) {
+    for (const std::string arg : {"INFO", "Info", "helpme", "inf", "information", "hel", ""}) {
+        SCOPED_TRACE(arg);
+        expect_failure(pindrel({arg}), open_message(arg));
+    }
+    // With a name, the first argument is always the image, even when it reads "help".
+    expect_failure(pindrel({"help", "tiles"}), open_message("help"));
+    expect_failure(pindrel({"info", "tiles"}), open_message("info"));
+}
+
+TEST_F(Cli, UndecodableFiles) {
+    const bytes grey = pattern(8, 8);
+    const std::string png = read(write_png("good.png", 8, 8, grey));
+    fs::create_directory(path("folder.png"));
+    const std::string cases[] = {
+        path("missing.png"),
+        write_file("text.png", "this is not an image\n"),
+        write_file("empty.png", ""),
+        write_file("truncated.png", png.substr(0, png.size() / 2)),
+        write_file("header-only.png", png.substr(0, 33)),
+        path("folder.png"),
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file);
+        expect_failure(pindrel({file, "tiles"}), open_message(file));
+    }
+}
+
+TEST_F(Cli, SizeChecksComeInOrderBeforeTheColors) {
+    const struct {
+        int width;
+        int height;
+        const std::string& message;
+    } cases[] = {
+        {12, 8, width_message}, {12, 12, width_message}, {8, 12, height_message},
+        {1, 1, width_message},  {8, 7, height_message},  {9, 16, width_message},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        bytes grey(static_cast<std::size_t>(c.width * c.height));
+        for (std::size_t i = 0; i < grey.size(); ++i) {
+            grey[i] = static_cast<std::uint8_t>(i * 40); // many levels too: size is told first
+        }
+        expect_failure(pindrel({write_png("odd.png", c.width, c.height, grey), "t"}), c.message);
+    }
+}
+
+TEST_F(Cli, TooManyColors) {
+    bytes five = pattern(16, 8);
+    five.back() = 1; // a fifth level in the very last pixel
+    expect_failure(pindrel({write_png("five.png", 16, 8, five), "t"}), colors_message);
+
+    bytes ramp(64);
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<std::uint8_t>(i);
+    }
+    expect_failure(pindrel({write_png("ramp.png", 8, 8, ramp), "t"}), colors_message);
+}
+
+TEST_F(Cli, BlackAndWhiteExactText) {
+    bytes grey(16 * 8);
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        grey[i] = (i % 16) < 8 ? 255 : 0; // left tile white, right tile black
+    }
+    const auto r = pindrel({write_png("bw.png", 16, 8, grey), "tiles"});
+    EXPECT_EQ(r.out, "const unsigned char tiles[] = {\n"
+                     "\t0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,\n"
+                     "\t0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,\n"
+                     "\t0xFF,0x00,0xFF,0x00,0xFF,0x00,0xFF,0x00,\n"
+                     "\t0xFF,0x00,0xFF,0x00,0xFF,0x00,0xFF,0x00\n"
+                     "};\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+// Formats the decoder reads and the test can write itself.
+TEST_F(Cli, FormatsWrittenAtRunTime) {
+    const int w = 16;
+    const int h = 16;
+    const bytes grey = pattern(w, h);
+    // JPEG is lossy: flat 8x8 blocks aligned with its own blocks come back exact.
+    bytes blocks(w * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            blocks[y * w + x] = static_cast<std::uint8_t>(greys[(x / 8 + 2 * (y / 8)) % 4]);
+        }
+    }
+    bytes rgb;
+    for (auto g : grey) {
+        rgb.insert(rgb.end(), {g, g, g});
+    }
+    // Radiance values whose tone-mapped greys keep the pattern's brightness order.
+    std::vector<float> radiance;
+    for (auto g : grey) {
+        radiance.push_back(static_cast<float>(g) / 255.0f);
+    }
+
+    const struct {
+        const char* file;
+        std::function<void(const std::string&)> write;
+        const bytes& expected;
+    } cases[] = {
+        {"grey.png", [&](auto& p) { stbi_write_png(p.c_str(), w, h, 1, grey.data(), w); }, grey},
+        {"rgb.png", [&](auto& p) { stbi_write_png(p.c_str(), w, h, 3, rgb.data(), w * 3); }, grey},
+        {"grey.bmp", [&](auto& p) { stbi_write_bmp(p.c_str(), w, h, 1, grey.data()); }, grey},
+        {"grey.tga", [&](auto& p) { stbi_write_tga(p.c_str(), w, h, 1, grey.data()); }, grey},
+        {"blocks.jpg", [&](auto& p) { stbi_write_jpg(p.c_str(), w, h, 1, blocks.data(), 100); },
+         blocks},
+        {"grey.hdr", [&](auto& p) { stbi_write_hdr(p.c_str(), w, h, 1, radiance.data()); }, grey},
+        {"grey.pgm",
+         [&](auto& p) {
+             std::ofstream(p, std::ios::binary) << "P5\n# comment\n16 16\n255\n"
+                                                << std::string(grey.begin(), grey.end());
+         },
+         grey},
+        {"rgb.ppm",
+         [&](auto& p) {
+             std::ofstream(p, std::ios::binary) << "P6 16 16 255\n"
+                                                << std::string(rgb.begin(), rgb.end());
+         },
+         grey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        c.write(path(c.file));
+        expect_converted(pindrel({path(c.file), "tiles"}), "tiles", c.expected, w, h);
+    }
+}
+
+// Formats written by scripts/make-fixtures: all hold the 16x8 pattern.
+TEST_F(Cli, CommittedFixtures) {
+    const bytes grey = pattern(16, 8);
+    for (const char* file : {"grey4.gif", "frames.gif", "grey4.psd", "grey4.pic", "grey4-16bit.png",
+                             "grey4-palette.png"}) {
+        SCOPED_TRACE(file);
+        expect_converted(pindrel({std::string(FIXTURES_DIR) + "/" + file, "tiles"}), "tiles", grey,
+                         16, 8);
+    }
+}
+
+TEST_F(Cli, ColorsThatFoldToFourGreys) {
+    // Red, green, blue and black quadrants become four distinct greys; green is the brightest.
+    bytes rgb;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const int quadrant = (x >= 8) + 2 * (y >= 8);
+            const bytes colors[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}};
+            rgb.insert(rgb.end(), colors[quadrant].begin(), colors[quadrant].end());
+        }
+    }
+    const auto r = pindrel({write_png("rgb.png", 16, 16, rgb, 3), "c"});
+    const auto parsed = parse_array(r.out);
+    const auto indices = reference::unpack_tiles(parsed.values, 16, 16);
+    EXPECT_EQ(indices[0], 1);          // red
+    EXPECT_EQ(indices[8], 0);          // green
+    EXPECT_EQ(indices[8 * 16], 2);     // blue
+    EXPECT_EQ(indices[8 * 16 + 8], 3); // black
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+}
+
+TEST_F(Cli, NamesAreWrittenAsTyped) {
+    const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
+    for (const std::string name : {"my tiles", "1x", "tiles", "a-b", "ünïcode", ""}) {
+        SCOPED_TRACE(name);
+        const auto r = pindrel({png, name});
+        EXPECT_EQ(r.out.rfind("const unsigned char " + name + "[] = {\n", 0), 0u) << r.out;
+        EXPECT_EQ(r.exit_status, 0);
+    }
+}
+
+TEST_F(Cli, OneArgumentNamesTheArrayAfterTheFile) {
+    const bytes grey = pattern(8, 8);
+    const struct {
+        const char* file;
+        const char* name;
+    } cases[] = {
+        {"flower.png", "flower_tiles"},
+        {"sprites/hero.png", "hero_tiles"},
+        {"my tiles.png", "my_tiles_tiles"},
+        {"1x.png", "_1x_tiles"},
+        {"a.b-c.png", "a_b_c_tiles"},
+        {"noext", "noext_tiles"},
+        {".png", "image_tiles"},
+        {"caf\xc3\xa9.png", "caf___tiles"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        expect_converted(pindrel({write_png(c.file, 8, 8, grey)}), c.name, grey, 8, 8);
+    }
+}
+
+TEST_F(Cli, StandardInput) {
+    const bytes grey = pattern(16, 8);
+    const std::string png = read(write_png("in.png", 16, 8, grey));
+
+    expect_converted(pindrel({"-", "tiles"}, {.input = png}), "tiles", grey, 16, 8);
+    expect_converted(pindrel({"-"}, {.input = png}), "image_tiles", grey, 16, 8);
+    expect_failure(pindrel({"-", "tiles"}, {.input = ""}), open_message("-"));
+    expect_failure(pindrel({"-", "tiles"}, {.input = "not an image"}), open_message("-"));
+    expect_failure(pindrel({"-", "tiles"}, {.close_input = true}), open_message("-"));
+
+    // A file called "-" is still reachable by a path that says so.
+    write_png("-", 16, 8, grey);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    expect_converted(pindrel({"./-", "tiles"}), "tiles", grey, 16, 8);
+}
+
+TEST_F(Cli, FailedWriteIsReported) {
+    const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
+    const auto r = pindrel({png, "tiles"}, {.output_path = "/dev/full"});
+    EXPECT_EQ(r.err, write_message);
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+TEST_F(Cli, BundledExampleConverts) {
+    const auto r = pindrel({std::string(EXAMPLES_DIR) + "/flower.png", "flower_tiles"});
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(parse_array(r.out).values.size(), 16u * 16u);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "encode/encode.h"
+#include "reference.h"
+
+namespace {
+
+using bytes = std::vector<std::uint8_t>;
+
+std::optional<bytes> indices_of(const bytes& grey) {
+    return pindrel::build_color_indices(
+        {static_cast<std::int32_t>(grey.size()), 1, std::span<const std::uint8_t>(grey)});
+}
+
+struct rank_case {
+    const char* what;
+    bytes grey;
+    bytes expected;
+};
+
+TEST(BuildColorIndices, RanksLevelsByBrightness) {
+    const rank_case cases[] = {
+        {"one level, white", {255, 255, 255}, {0, 0, 0}},
+        {"one level, black", {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"black and white", {0, 255, 255, 0}, {1, 0, 0, 1}},
+        {"three levels use 0..2", {0, 128, 255, 128}, {2, 1, 0, 1}},
+        {"four levels", {255, 170, 85, 0}, {0, 1, 2, 3}},
+        {"four levels, darkest first", {0, 85, 170, 255}, {3, 2, 1, 0}},
+        {"four levels, mixed first-seen order", {85, 255, 0, 170, 85}, {2, 0, 3, 1, 2}},
+        {"relative, not absolute", {10, 11, 12, 13}, {3, 2, 1, 0}},
+        {"two dark levels", {3, 1, 3}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto indices = indices_of(c.grey);
+        ASSERT_TRUE(indices.has_value());
+        EXPECT_EQ(*indices, c.expected);
+    }
+}
+
+TEST(BuildColorIndices, RejectsAFifthLevelWherever) {
+    const bytes cases[] = {
+        {0, 1, 2, 3, 4},
+        {9, 9, 9, 9, 9, 9, 8, 7, 6, 9, 9, 5}, // the fifth level only in the last pixel
+        {4, 0, 1, 2, 3, 0, 0},
+    };
+    for (const auto& grey : cases) {
+        EXPECT_FALSE(indices_of(grey).has_value());
+    }
+}
+
+TEST(BuildColorIndices, TwoDimensionalImageInRasterOrder) {
+    const bytes grey = {0, 255, 255, 0, 85, 85, 0, 255};
+    const pindrel::grey_image image{4, 2, grey};
+    EXPECT_EQ(pindrel::build_color_indices(image), (bytes{2, 0, 0, 2, 1, 1, 2, 0}));
+}
+
+TEST(BuildColorIndices, AgreesWithTheLiteralRankOnRandomImages) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 200; ++trial) {
+        bytes levels(1 + random() % 4);
+        for (auto& level : levels) {
+            level = static_cast<std::uint8_t>(random());
+        }
+        bytes grey(1 + random() % 300);
+        for (auto& g : grey) {
+            g = levels[random() % levels.size()];
+        }
+        const auto indices = indices_of(grey);
+        ASSERT_TRUE(indices.has_value());
+        ASSERT_EQ(*indices, reference::ranks(grey)) << "trial " << trial;
+    }
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+// Runs a program with captured output, for the command-line tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct process_result {
+    std::string out;
+    std::string err;
+    int exit_status = -1; // -1 when ended by a signal
+    int signal = 0;
+};
+
+struct process_options {
+    std::optional<std::string> input; // bytes for standard input; /dev/null when absent
+    bool close_input = false;         // start with standard input closed
+    std::string output_path;          // send standard output to this file instead
+    bool empty_argv = false;          // start with no argument vector at all, not even argv[0]
+};
+
+process_result run_process(const std::string& program, const std::vector<std::string>& args,
+                           const process_options& options = {});
