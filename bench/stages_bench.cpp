@@ -1,9 +1,9 @@
 // Throughput of the three stages after decoding, on in-memory four-grey images.
 #include <benchmark/benchmark.h>
 
+#include <ostream>
 #include <random>
 #include <streambuf>
-#include <ostream>
 
 #include "encode/encode.h"
 #include "output/c_array.h"
@@ -28,9 +28,9 @@ class null_buffer : public std::streambuf {
 };
 
 void set_pixels_per_second(benchmark::State& state, int width, int height) {
-    state.counters["pixels/s"] = benchmark::Counter(
-        static_cast<double>(width) * height * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(width) * height *
+                                                        static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
 }
 
 void color_indices(benchmark::State& state) {

@@ -51,6 +51,23 @@ TEST(BuildColorIndices, RejectsAFifthLevelWherever) {
     }
 }
 
+TEST(BuildColorIndices, LevelsFirstSeenFarIntoALargeImage) {
+    // New levels appear late and at scattered places; the scan must still see each of them.
+    bytes grey(100000, 200);
+    grey[4095] = 7;
+    grey[4096] = 90;
+    grey[50001] = 255;
+    auto indices = indices_of(grey);
+    ASSERT_TRUE(indices.has_value());
+    EXPECT_EQ(*indices, reference::ranks(grey));
+
+    for (std::size_t at : {std::size_t{4097}, std::size_t{8191}, grey.size() - 1}) {
+        bytes five = grey;
+        five[at] = 1;
+        EXPECT_FALSE(indices_of(five).has_value()) << "fifth level at " << at;
+    }
+}
+
 TEST(BuildColorIndices, TwoDimensionalImageInRasterOrder) {
     const bytes grey = {0, 255, 255, 0, 85, 85, 0, 255};
     const pindrel::grey_image image{4, 2, grey};

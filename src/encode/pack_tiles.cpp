@@ -1,27 +1,37 @@
 #include "encode/encode.h"
 
+#include <bit>
+#include <cstring>
+
 namespace pindrel {
+
+namespace {
+
+// Gathers bit 0 of each of the eight bytes of `row` into one byte, the first byte (lowest
+// address) into bit 7. The multiply moves byte i's bit to bit 63 - i without carries.
+std::uint8_t gather_bit0(std::uint64_t row) {
+    return static_cast<std::uint8_t>(((row & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+}
+
+} // namespace
 
 std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width,
                                      std::int32_t height) {
+    static_assert(std::endian::native == std::endian::little, "gather_bit0 reads byte 0 as bit 7");
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t tiles_across = w / 8;
     const std::size_t tiles_down = static_cast<std::size_t>(height) / 8;
     std::vector<std::uint8_t> bytes(tiles_across * tiles_down * 16);
 
-    auto out = bytes.begin();
+    std::uint8_t* out = bytes.data();
     for (std::size_t ty = 0; ty < tiles_down; ++ty) {
         for (std::size_t tx = 0; tx < tiles_across; ++tx) {
-            for (std::size_t r = 0; r < 8; ++r) {
-                const std::uint8_t* segment = indices.data() + (ty * 8 + r) * w + tx * 8;
-                unsigned low = 0;
-                unsigned high = 0;
-                for (std::size_t k = 0; k < 8; ++k) {
-                    low = (low << 1) | (segment[k] & 1u);
-                    high = (high << 1) | (segment[k] >> 1);
-                }
-                *out++ = static_cast<std::uint8_t>(low);
-                *out++ = static_cast<std::uint8_t>(high);
+            const std::uint8_t* segment = indices.data() + ty * 8 * w + tx * 8;
+            for (std::size_t r = 0; r < 8; ++r, segment += w, out += 2) {
+                std::uint64_t row;
+                std::memcpy(&row, segment, sizeof row);
+                out[0] = gather_bit0(row);
+                out[1] = gather_bit0(row >> 1);
             }
         }
     }
