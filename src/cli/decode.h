@@ -1,11 +1,10 @@
-// Reading an image file as 8-bit grey.
+// Decoding image bytes to 8-bit grey.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
-#include <span>
-#include <string>
 
 #include "encode/encode.h"
 
@@ -25,8 +24,12 @@ struct decoded_image {
     }
 };
 
-// Decodes the file at path, or standard input for "-". Empty when it is not an image the
-// decoder reads, or when it has no pixels.
-std::optional<decoded_image> decode_grey(const std::string& path);
+// Reads the image from the file's current position. Empty when it is not an image the decoder
+// reads, or one without pixels.
+std::optional<decoded_image> decode_grey(std::FILE* file);
+
+// The pixel count the file's header claims, 0 when it has no header the decoder knows. Leaves
+// the file where it was.
+std::uint64_t claimed_pixels(std::FILE* file);
 
 } // namespace pindrel
