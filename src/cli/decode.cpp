@@ -1,6 +1,8 @@
 #include "cli/decode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include <stb_image.h>
 
@@ -10,11 +12,43 @@ void decoded_image::release::operator()(std::uint8_t* pixels) const {
     stbi_image_free(pixels);
 }
 
+namespace {
+
+// The decoder's Softimage PIC reader, when it fails partway (a truncated file), hands a null
+// buffer to its own grey conversion and crashes. Asked for RGBA, the format it decodes to,
+// it skips that conversion and fails cleanly; the grey is then computed here with the
+// decoder's own luminance rule, so the result is the same.
+bool is_softimage_pic(std::FILE* file) {
+    std::array<unsigned char, 92> head{};
+    const long start = std::ftell(file);
+    const std::size_t n = std::fread(head.data(), 1, head.size(), file);
+    std::fseek(file, start, SEEK_SET);
+    return n == head.size() && std::memcmp(head.data(), "\x53\x80\xF6\x34", 4) == 0 &&
+           std::memcmp(head.data() + 88, "PICT", 4) == 0;
+}
+
+std::uint8_t* load_pic_as_grey(std::FILE* file, int* width, int* height, int* channels) {
+    stbi_uc* rgba = stbi_load_from_file(file, width, height, channels, 4);
+    if (!rgba) {
+        return nullptr;
+    }
+    const std::size_t count = static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height);
+    for (std::size_t p = 0; p < count; ++p) {
+        const stbi_uc* px = rgba + 4 * p;
+        rgba[p] = static_cast<stbi_uc>((px[0] * 77 + px[1] * 150 + px[2] * 29) >> 8);
+    }
+    return rgba; // the grey values fill its first quarter
+}
+
+} // namespace
+
 std::optional<decoded_image> decode_grey(std::FILE* file) {
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
-    std::uint8_t* pixels = stbi_load_from_file(file, &width, &height, &channels_in_file, 1);
+    std::uint8_t* pixels = is_softimage_pic(file)
+                               ? load_pic_as_grey(file, &width, &height, &channels_in_file)
+                               : stbi_load_from_file(file, &width, &height, &channels_in_file, 1);
     decoded_image image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), width,
                         height};
     if (!image.pixels || width <= 0 || height <= 0) {
