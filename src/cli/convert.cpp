@@ -1,6 +1,7 @@
 #include "cli/convert.h"
 
 #include "cli/decode.h"
+#include "cli/decoder_faults.h"
 #include "cli/text.h"
 #include "encode/encode.h"
 #include "output/c_array.h"
@@ -14,6 +15,9 @@ int report_unable_to_open(std::FILE* err, const std::string& path) {
 
 int convert(std::FILE* file, const command& cmd, std::ostream& out, std::FILE* err,
             const decode_progress& progress) {
+    if (known_decoder_fault(file)) {
+        return report_unable_to_open(err, cmd.image_path);
+    }
     progress.claimed(claimed_pixels(file));
     auto image = decode_grey(file);
     progress.decoded();

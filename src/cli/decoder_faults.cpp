@@ -1,0 +1,156 @@
+#include "cli/decoder_faults.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace pindrel {
+
+namespace {
+
+// Forward-only buffered reading of a stream; reads past the end give 0, as in the decoder.
+class byte_reader {
+  public:
+    explicit byte_reader(std::FILE* file) : file_(file) {}
+
+    bool at_end() { return next_ == end_ && !refill(); }
+    int get() { return at_end() ? 0 : *next_++; }
+    int get16() {
+        const int high = get();
+        return (high << 8) | get();
+    }
+    void skip(long count) {
+        while (count > 0 && !at_end()) {
+            const long here = std::min<long>(count, end_ - next_);
+            next_ += here;
+            count -= here;
+        }
+    }
+
+  private:
+    bool refill() {
+        next_ = buffer_.data();
+        end_ = next_ + std::fread(buffer_.data(), 1, buffer_.size(), file_);
+        return next_ != end_;
+    }
+
+    std::FILE* file_;
+    std::array<std::uint8_t, 65536> buffer_;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+};
+
+// Walks the JPEG markers, entropy-coded data included, looking at every Huffman table.
+bool jpeg_table_overruns(byte_reader& in) {
+    while (!in.at_end()) {
+        if (in.get() != 0xFF) {
+            continue; // entropy-coded data, or bytes between segments
+        }
+        int marker = in.get();
+        while (marker == 0xFF) {
+            marker = in.get();
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
+            continue; // stuffed byte, restart and other markers without a length
+        }
+        const long length = in.get16() - 2;
+        if (marker != 0xC4) {
+            in.skip(length);
+            continue;
+        }
+        for (long left = length; left > 0;) {
+            in.get(); // table class and number
+            int codes = 0;
+            for (int i = 0; i < 16; ++i) {
+                codes += in.get();
+            }
+            if (codes > 256) {
+                return true;
+            }
+            in.skip(codes);
+            left -= 17 + codes;
+        }
+    }
+    return false;
+}
+
+// Follows the decoder's reading of run-length scanlines and tells whether it would need a
+// count byte after the end of the data.
+bool hdr_runs_past_end(byte_reader& in) {
+    const auto line = [&in] {
+        std::string text;
+        for (int c = in.get(); !in.at_end() && c != '\n'; c = in.get()) {
+            text += static_cast<char>(c);
+        }
+        return text;
+    };
+    while (!in.at_end() && !line().empty()) {
+        // header lines up to the empty one
+    }
+    // "-Y height +X width", the only layout the decoder reads.
+    const std::string size = line();
+    int height = 0;
+    int width = 0;
+    if (std::sscanf(size.c_str(), "-Y %d +X %d", &height, &width) != 2 || width < 8 ||
+        width >= 32768) {
+        return false; // refused by the decoder, or stored flat: bounded either way
+    }
+    for (int y = 0; y < height; ++y) {
+        const int c1 = in.get();
+        const int c2 = in.get();
+        const int high = in.get();
+        if (c1 != 2 || c2 != 2 || (high & 0x80) || ((high << 8) | in.get()) != width) {
+            return false; // flat data from here on, or a length the decoder refuses
+        }
+        for (int channel = 0; channel < 4; ++channel) {
+            for (int x = 0; x < width;) {
+                if (in.at_end()) {
+                    return true;
+                }
+                int count = in.get();
+                if (count > 128) {
+                    count -= 128;
+                    in.get();
+                } else {
+                    in.skip(count);
+                }
+                if (count > width - x) {
+                    return false; // refused as corrupt
+                }
+                x += count;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool known_decoder_fault(std::FILE* file) {
+    const long start = std::ftell(file);
+    std::array<char, 11> head{};
+    const std::size_t n = std::fread(head.data(), 1, head.size(), file);
+    std::fseek(file, start, SEEK_SET);
+    const auto starts_with = [&](const char* magic) {
+        return n >= std::strlen(magic) && std::memcmp(head.data(), magic, std::strlen(magic)) == 0;
+    };
+
+    // The decoder takes any run of 0xFF bytes before a JPEG's start marker.
+    const std::size_t fill = std::strspn(head.data(), "\xFF");
+    const bool jpeg = fill > 0 && fill < n && static_cast<unsigned char>(head[fill]) == 0xD8;
+
+    bool fault = false;
+    byte_reader in(file);
+    if (jpeg) {
+        fault = jpeg_table_overruns(in);
+    } else if (starts_with("#?RADIANCE\n") || starts_with("#?RGBE\n")) {
+        fault = hdr_runs_past_end(in);
+    }
+    std::fseek(file, start, SEEK_SET);
+    return fault;
+}
+
+} // namespace pindrel

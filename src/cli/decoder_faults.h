@@ -1,0 +1,17 @@
+// Inputs that the image decoder is known to mishandle, recognised before it sees them.
+#pragma once
+
+#include <cstdio>
+
+namespace pindrel {
+
+// True when decoding the file (from its current position, which is kept) would corrupt
+// memory or never end in the decoder: such a file is refused as undecodable.
+//  - JPEG: a Huffman table with more than 256 codes overruns the decoder's tables.
+//  - Radiance HDR: run-length data that ends early makes the decoder read zero counts
+//    forever.
+// (Softimage PIC files, which crash the decoder when truncated, are decoded differently
+// instead: see decode.cpp.)
+bool known_decoder_fault(std::FILE* file);
+
+} // namespace pindrel
