@@ -2,24 +2,23 @@
 // output, standard error and the exit status exactly.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <stb_image_write.h>
 
+#include "cli_support.h"
 #include "reference.h"
-#include "run_process.h"
 
 namespace {
 
+using namespace cli;
 namespace fs = std::filesystem;
-using bytes = std::vector<std::uint8_t>;
+
+class Cli : public temp_dir_test {};
 
 const std::string help_text = [] {
     const char* lines[] = {
@@ -53,98 +52,6 @@ const std::string help_text = [] {
     }
     return text;
 }();
-
-const std::string width_message = "(;^_^) Oopsie! Image width is not a multiple of 8.\n";
-const std::string height_message = "(;^_^) Oopsie! Image height is not a multiple of 8.\n";
-const std::string colors_message = "(;^_^) Oopsie! The image has more than 4 colors.\n";
-const std::string write_message = "(;^_^) Oopsie! Unable to write the output.\n";
-std::string open_message(const std::string& path) {
-    return "(;^_^) Oopsie! Unable to open file -> " + path + "\n";
-}
-
-process_result pindrel(const std::vector<std::string>& args, const process_options& options = {}) {
-    return run_process(PINDREL_BINARY, args, options);
-}
-
-// The grey picture most tests convert: four levels, every tile and row different.
-const int greys[4] = {255, 170, 85, 0};
-bytes pattern(int width, int height) {
-    bytes grey;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            grey.push_back(static_cast<std::uint8_t>(greys[(x / 2 + y + (x * y) / 7) % 4]));
-        }
-    }
-    return grey;
-}
-
-// Reads the array text back, independently of the writer: the name and the values.
-struct parsed_array {
-    std::string name;
-    bytes values;
-};
-parsed_array parse_array(const std::string& text) {
-    const std::string head = "const unsigned char ";
-    const auto open = text.find("[] = {\n");
-    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
-    parsed_array result{text.substr(head.size(), open - head.size()), {}};
-    for (auto at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
-        result.values.push_back(
-            static_cast<std::uint8_t>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
-    }
-    return result;
-}
-
-// Checks a successful conversion of `grey` under `name`: exact text, and the tiles decode back
-// to the brightness ranks of the source pixels.
-void expect_converted(const process_result& r, const std::string& name, const bytes& grey,
-                      int width, int height) {
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_status, 0);
-    const auto parsed = parse_array(r.out);
-    EXPECT_EQ(parsed.name, name);
-    EXPECT_EQ(r.out, reference::c_array(name, parsed.values));
-    EXPECT_EQ(reference::unpack_tiles(parsed.values, width, height), reference::ranks(grey));
-}
-
-void expect_failure(const process_result& r, const std::string& message) {
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, message);
-    EXPECT_EQ(r.exit_status, 1);
-}
-
-class Cli : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char name[] = "/tmp/pindrel-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string path(const std::string& file) const { return (dir / file).string(); }
-
-    std::string write_file(const std::string& file, const std::string& content) const {
-        fs::create_directories((dir / file).parent_path());
-        std::ofstream(path(file), std::ios::binary) << content;
-        return path(file);
-    }
-
-    std::string write_png(const std::string& file, int width, int height, const bytes& pixels,
-                          int channels = 1) const {
-        fs::create_directories((dir / file).parent_path());
-        EXPECT_TRUE(stbi_write_png(path(file).c_str(), width, height, channels, pixels.data(),
-                                   width * channels));
-        return path(file);
-    }
-
-    static std::string read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    fs::path dir;
-};
 
 TEST_F(Cli, HelpForms) {
     const struct {
@@ -311,8 +218,7 @@ TEST_F(Cli, CommittedFixtures) {
     for (const char* file : {"grey4.gif", "frames.gif", "grey4.psd", "grey4.pic", "grey4-16bit.png",
                              "grey4-palette.png"}) {
         SCOPED_TRACE(file);
-        expect_converted(pindrel({std::string(FIXTURES_DIR) + "/" + file, "tiles"}), "tiles", grey,
-                         16, 8);
+        expect_converted(pindrel({fixtures_dir + "/" + file, "tiles"}), "tiles", grey, 16, 8);
     }
 }
 
@@ -392,7 +298,7 @@ TEST_F(Cli, FailedWriteIsReported) {
 }
 
 TEST_F(Cli, BundledExampleConverts) {
-    const auto r = pindrel({std::string(EXAMPLES_DIR) + "/flower.png", "flower_tiles"});
+    const auto r = pindrel({examples_dir + "/flower.png", "flower_tiles"});
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(parse_array(r.out).values.size(), 16u * 16u);

@@ -14,6 +14,36 @@ void decoded_image::release::operator()(std::uint8_t* pixels) const {
 
 namespace {
 
+// Feeds the decoder from a stream and notes whether it wanted bytes after the end. Several of
+// its readers take the missing bytes of a truncated file as zeros and report success; the
+// picture they return is then partly made up, and is refused instead. The decoder reads in two
+// ways: refills of its own buffer (the first read is one), which may come back short at the
+// end of a complete file, and reads of an exact count it needs, which may not.
+struct watched_stream {
+    std::FILE* file;
+    int refill_size = 0;
+    bool read_past_end = false;
+
+    static int read(void* user, char* data, int size) {
+        auto* self = static_cast<watched_stream*>(user);
+        if (self->refill_size == 0) {
+            self->refill_size = size;
+        }
+        const auto n = static_cast<int>(
+            std::fread(data, 1, static_cast<std::size_t>(std::max(size, 0)), self->file));
+        if (n < size && (n == 0 || size != self->refill_size)) {
+            self->read_past_end = true;
+        }
+        return n;
+    }
+    static void skip(void* user, int count) {
+        std::fseek(static_cast<watched_stream*>(user)->file, count, SEEK_CUR);
+    }
+    static int eof(void* user) { return std::feof(static_cast<watched_stream*>(user)->file); }
+
+    static constexpr stbi_io_callbacks callbacks{read, skip, eof};
+};
+
 // The decoder's Softimage PIC reader, when it fails partway (a truncated file), hands a null
 // buffer to its own grey conversion and crashes. Asked for RGBA, the format it decodes to,
 // it skips that conversion and fails cleanly; the grey is then computed here with the
@@ -27,8 +57,9 @@ bool is_softimage_pic(std::FILE* file) {
            std::memcmp(head.data() + 88, "PICT", 4) == 0;
 }
 
-std::uint8_t* load_pic_as_grey(std::FILE* file, int* width, int* height, int* channels) {
-    stbi_uc* rgba = stbi_load_from_file(file, width, height, channels, 4);
+std::uint8_t* load_pic_as_grey(watched_stream& in, int* width, int* height, int* channels) {
+    stbi_uc* rgba =
+        stbi_load_from_callbacks(&watched_stream::callbacks, &in, width, height, channels, 4);
     if (!rgba) {
         return nullptr;
     }
@@ -46,12 +77,14 @@ std::optional<decoded_image> decode_grey(std::FILE* file) {
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
+    watched_stream in{file};
     std::uint8_t* pixels = is_softimage_pic(file)
-                               ? load_pic_as_grey(file, &width, &height, &channels_in_file)
-                               : stbi_load_from_file(file, &width, &height, &channels_in_file, 1);
+                               ? load_pic_as_grey(in, &width, &height, &channels_in_file)
+                               : stbi_load_from_callbacks(&watched_stream::callbacks, &in, &width,
+                                                          &height, &channels_in_file, 1);
     decoded_image image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), width,
                         height};
-    if (!image.pixels || width <= 0 || height <= 0) {
+    if (!image.pixels || in.read_past_end || width <= 0 || height <= 0) {
         return std::nullopt;
     }
     return image;

@@ -25,7 +25,7 @@ struct decoded_image {
 };
 
 // Reads the image from the file's current position. Empty when it is not an image the decoder
-// reads, or one without pixels.
+// reads, when it ends before its pixels do, or when it has no pixels.
 std::optional<decoded_image> decode_grey(std::FILE* file);
 
 // The pixel count the file's header claims, 0 when it has no header the decoder knows. Leaves

@@ -127,26 +127,38 @@ bool hdr_runs_past_end(byte_reader& in) {
     return false;
 }
 
+// The decoder takes a JPEG to start with any run of 0xFF bytes followed by 0xD8.
+bool starts_as_jpeg(byte_reader& in) {
+    int c = in.get();
+    if (c != 0xFF) {
+        return false;
+    }
+    while (c == 0xFF && !in.at_end()) {
+        c = in.get();
+    }
+    return c == 0xD8;
+}
+
+bool starts_as_hdr(byte_reader& in) {
+    std::string head;
+    while (head.size() < 11 && !in.at_end()) {
+        head += static_cast<char>(in.get());
+    }
+    return head.starts_with("#?RADIANCE\n") || head.starts_with("#?RGBE\n");
+}
+
 } // namespace
 
 bool known_decoder_fault(std::FILE* file) {
     const long start = std::ftell(file);
-    std::array<char, 11> head{};
-    const std::size_t n = std::fread(head.data(), 1, head.size(), file);
-    std::fseek(file, start, SEEK_SET);
-    const auto starts_with = [&](const char* magic) {
-        return n >= std::strlen(magic) && std::memcmp(head.data(), magic, std::strlen(magic)) == 0;
+    const auto rewind_to_start = [&] {
+        std::fseek(file, start, SEEK_SET);
+        return byte_reader(file);
     };
-
-    // The decoder takes any run of 0xFF bytes before a JPEG's start marker.
-    const std::size_t fill = std::strspn(head.data(), "\xFF");
-    const bool jpeg = fill > 0 && fill < n && static_cast<unsigned char>(head[fill]) == 0xD8;
-
     bool fault = false;
-    byte_reader in(file);
-    if (jpeg) {
+    if (auto in = rewind_to_start(); starts_as_jpeg(in)) {
         fault = jpeg_table_overruns(in);
-    } else if (starts_with("#?RADIANCE\n") || starts_with("#?RGBE\n")) {
+    } else if (auto in = rewind_to_start(); starts_as_hdr(in)) {
         fault = hdr_runs_past_end(in);
     }
     std::fseek(file, start, SEEK_SET);

@@ -1,0 +1,129 @@
+// Hostile and odd inputs: every failure is one message, an empty standard output and exit
+// status 1; odd but valid images convert exactly.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include <stb_image_write.h>
+
+#include "cli_support.h"
+#include "reference.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli::bytes;
+
+std::uint32_t crc32(const std::string& data) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::string be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// A PNG whose header claims any size, with a few bytes of image data.
+std::string png_claiming(std::uint32_t width, std::uint32_t height) {
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        return be32(static_cast<std::uint32_t>(data.size())) + type + data +
+               be32(crc32(type + data));
+    };
+    const std::string header = be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
+           chunk("IEND", "");
+}
+
+class BadInput : public cli::temp_dir_test {};
+
+TEST_F(BadInput, EveryFailureIsOneMessage) {
+    fs::create_directory(path("folder"));
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"empty file", write_file("empty.png", "")},
+        {"directory", path("folder")},
+        {"/dev/null", "/dev/null"},
+        {"header claims 100000 x 100000", write_file("huge.png", png_claiming(100000, 100000))},
+        {"header claims 0 x 8", write_file("zero.png", png_claiming(0, 8))},
+        {"header claims 8 x 0", write_file("zero-high.png", png_claiming(8, 0))},
+        {"missing, with spaces", path("my file.png")},
+        {"missing, with a newline", path("two\nlines.png")},
+        {"missing, UTF-8", path("caf\xc3\xa9.png")},
+        {"missing, not UTF-8", path("\xff\xfe.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cli::expect_failure(cli::pindrel({c.file, "tiles"}), cli::open_message(c.file));
+    }
+}
+
+TEST_F(BadInput, TruncatedFilesOfEveryFormat) {
+    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const std::string whole = read(entry.path().string());
+        // A GIF is done after its first frame: the rest, and its last byte, may go.
+        const bool gif = entry.path().extension() == ".gif";
+        const std::size_t cuts[] = {1, 8, 20, whole.size() / 3, whole.size() / 2, whole.size() - 1};
+        for (std::size_t cut : cuts) {
+            if (gif && cut > whole.size() / 2) {
+                continue;
+            }
+            SCOPED_TRACE(entry.path().filename().string() + " cut at " + std::to_string(cut));
+            const std::string file = write_file("cut", whole.substr(0, cut));
+            cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
+        }
+    }
+}
+
+// Inputs that crash the decoder, corrupt its memory or make it loop forever. They are refused
+// before it sees them (or read another way), so the answer is quick, not a deadline.
+TEST_F(BadInput, KnownDecoderFaults) {
+    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        const auto start = std::chrono::steady_clock::now();
+        cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    }
+}
+
+TEST_F(BadInput, StandardInputWithAKnownFault) {
+    const std::string jpeg = read(cli::fixtures_dir + "/decoder-faults/huffman-overrun.jpg");
+    cli::expect_failure(cli::pindrel({"-", "tiles"}, {.input = jpeg}), cli::open_message("-"));
+}
+
+TEST_F(BadInput, ContentDecidesTheFormatNotTheName) {
+    const bytes grey = cli::pattern(16, 8);
+    const std::string png = read(write_png("real.png", 16, 8, grey));
+    for (const char* name : {"looks.jpg", "looks.gif", "no-extension", "looks.txt"}) {
+        SCOPED_TRACE(name);
+        cli::expect_converted(cli::pindrel({write_file(name, png), "tiles"}), "tiles", grey, 16, 8);
+    }
+}
+
+TEST_F(BadInput, LongStripsConvert) {
+    for (const auto& [width, height] : {std::pair{8, 65536}, std::pair{65536, 8}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const bytes grey = cli::pattern(width, height);
+        const auto r = cli::pindrel({write_png("strip.png", width, height, grey), "strip"});
+        cli::expect_converted(r, "strip", grey, width, height);
+    }
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "cli_support.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include <stb_image_write.h>
+
+#include "reference.h"
+
+namespace cli {
+
+namespace fs = std::filesystem;
+
+std::string open_message(const std::string& path) {
+    return "(;^_^) Oopsie! Unable to open file -> " + path + "\n";
+}
+
+process_result pindrel(const std::vector<std::string>& args, const process_options& options) {
+    return run_process(PINDREL_BINARY, args, options);
+}
+
+bytes pattern(int width, int height) {
+    bytes grey;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            grey.push_back(static_cast<std::uint8_t>(greys[(x / 2 + y + (x * y) / 7) % 4]));
+        }
+    }
+    return grey;
+}
+
+parsed_array parse_array(const std::string& text) {
+    const std::string head = "const unsigned char ";
+    const auto open = text.find("[] = {\n");
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 200);
+    parsed_array result{text.substr(head.size(), open - head.size()), {}};
+    for (auto at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2)) {
+        result.values.push_back(
+            static_cast<std::uint8_t>(std::stoi(text.substr(at + 2, 2), nullptr, 16)));
+    }
+    return result;
+}
+
+void expect_converted(const process_result& r, const std::string& name, const bytes& grey,
+                      int width, int height) {
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+    const auto parsed = parse_array(r.out);
+    EXPECT_EQ(parsed.name, name);
+    EXPECT_TRUE(r.out == reference::c_array(name, parsed.values)) << "layout differs";
+    EXPECT_TRUE(reference::unpack_tiles(parsed.values, width, height) == reference::ranks(grey))
+        << "tiles differ from the brightness ranks of the source";
+}
+
+void expect_failure(const process_result& r, const std::string& message) {
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+void temp_dir_test::SetUp() {
+    char name[] = "/tmp/pindrel-test-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+}
+
+void temp_dir_test::TearDown() {
+    fs::remove_all(dir);
+}
+
+std::string temp_dir_test::path(const std::string& file) const {
+    return (dir / file).string();
+}
+
+std::string temp_dir_test::write_file(const std::string& file, const std::string& content) const {
+    fs::create_directories((dir / file).parent_path());
+    std::ofstream(path(file), std::ios::binary) << content;
+    return path(file);
+}
+
+std::string temp_dir_test::write_png(const std::string& file, int width, int height,
+                                     const bytes& pixels, int channels) const {
+    fs::create_directories((dir / file).parent_path());
+    EXPECT_TRUE(stbi_write_png(path(file).c_str(), width, height, channels, pixels.data(),
+                               width * channels));
+    return path(file);
+}
+
+std::string temp_dir_test::read(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+} // namespace cli
