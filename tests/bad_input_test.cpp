@@ -103,9 +103,13 @@ TEST_F(BadInput, KnownDecoderFaults) {
     }
 }
 
-TEST_F(BadInput, StandardInputWithAKnownFault) {
-    const std::string jpeg = read(cli::fixtures_dir + "/decoder-faults/huffman-overrun.jpg");
-    cli::expect_failure(cli::pindrel({"-", "tiles"}, {.input = jpeg}), cli::open_message("-"));
+// Standard input is read into memory first, where skipping past the end behaves differently.
+TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
+    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
+        SCOPED_TRACE(entry.path().string());
+        const auto r = cli::pindrel({"-", "tiles"}, {.input = read(entry.path().string())});
+        cli::expect_failure(r, cli::open_message("-"));
+    }
 }
 
 TEST_F(BadInput, ContentDecidesTheFormatNotTheName) {

@@ -36,8 +36,13 @@ struct watched_stream {
         }
         return n;
     }
+    // Skipping past the end leaves the stream at its end, for files and memory streams alike
+    // (a memory stream would otherwise stay where it was).
     static void skip(void* user, int count) {
-        std::fseek(static_cast<watched_stream*>(user)->file, count, SEEK_CUR);
+        std::FILE* file = static_cast<watched_stream*>(user)->file;
+        if (std::fseek(file, count, SEEK_CUR) != 0) {
+            std::fseek(file, 0, SEEK_END);
+        }
     }
     static int eof(void* user) { return std::feof(static_cast<watched_stream*>(user)->file); }
 
@@ -94,7 +99,12 @@ std::uint64_t claimed_pixels(std::FILE* file) {
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (!stbi_info_from_file(file, &width, &height, &channels)) {
+    const long start = std::ftell(file);
+    watched_stream in{file};
+    const bool known =
+        stbi_info_from_callbacks(&watched_stream::callbacks, &in, &width, &height, &channels);
+    std::fseek(file, start, SEEK_SET);
+    if (!known) {
         return 0;
     }
     return static_cast<std::uint64_t>(std::max(width, 0)) *
