@@ -52,7 +52,8 @@ void decode_progress::decoded() const {
     send(fd, &decoded_mark, 1);
 }
 
-std::optional<int> run_guarded(const std::function<int(const decode_progress&)>& work) {
+std::optional<int> run_guarded(const std::function<int(const decode_progress&)>& work,
+                               decode_deadline limits) {
     int channel[2];
     if (pipe2(channel, O_CLOEXEC) != 0) {
         return std::nullopt;
@@ -75,7 +76,7 @@ std::optional<int> run_guarded(const std::function<int(const decode_progress&)>&
 
     // Progress arrives as 8 bytes of claimed pixel count, then the decoded mark.
     const auto start = clock::now();
-    auto deadline = start + decode_time_base;
+    auto deadline = start + limits.base;
     unsigned char message[9];
     std::size_t received = 0;
     bool decoded = false;
@@ -105,8 +106,8 @@ std::optional<int> run_guarded(const std::function<int(const decode_progress&)>&
             std::uint64_t pixels;
             std::memcpy(&pixels, message, sizeof pixels);
             pixels = std::min<std::uint64_t>(pixels, std::uint64_t{1} << 32); // beyond any decoder
-            deadline = start + decode_time_base +
-                       std::chrono::duration_cast<clock::duration>(decode_time_per_pixel *
+            deadline = start + limits.base +
+                       std::chrono::duration_cast<clock::duration>(limits.per_pixel *
                                                                    static_cast<double>(pixels));
         }
         decoded = received == sizeof message;

@@ -15,12 +15,15 @@
 
 namespace pindrel {
 
-// Decoding may take this long whatever the image...
-inline constexpr std::chrono::milliseconds decode_time_base{3000};
-// ...plus this much per pixel that its header claims (some 20 times the decoder's slowest).
-inline constexpr std::chrono::nanoseconds decode_time_per_pixel{250};
+// How long decoding may take: `base` whatever the image, plus `per_pixel` for each pixel that
+// its header claims. The defaults allow some 20 times the decoder's slowest rate.
+struct decode_deadline {
+    std::chrono::milliseconds base{3000};
+    std::chrono::nanoseconds per_pixel{250};
+};
 
-// Handed to the guarded work to tell the parent how far decoding has come.
+// Handed to the guarded work to tell the parent how far decoding has come: first the claimed
+// pixel count, then that decoding is done.
 struct decode_progress {
     int fd = -1;
     void claimed(std::uint64_t pixels) const;
@@ -30,6 +33,7 @@ struct decode_progress {
 // Runs `work` in a child process and returns the exit status it ended with. Empty when the
 // child died or overran the deadline before reporting `decoded`. A signal that ends the child
 // later (a closed pipe, say) ends this process the same way.
-std::optional<int> run_guarded(const std::function<int(const decode_progress&)>& work);
+std::optional<int> run_guarded(const std::function<int(const decode_progress&)>& work,
+                               decode_deadline deadline = {});
 
 } // namespace pindrel
