@@ -37,11 +37,16 @@ struct watched_stream {
         return n;
     }
     // Skipping past the end leaves the stream at its end, for files and memory streams alike
-    // (a memory stream would otherwise stay where it was).
+    // (a memory stream would otherwise stay where it was). The decoder asks `eof` rather than
+    // reading again once a read has come back empty, and a seek clears the end-of-file flag:
+    // peeking one byte sets it again when there is nothing left.
     static void skip(void* user, int count) {
         std::FILE* file = static_cast<watched_stream*>(user)->file;
         if (std::fseek(file, count, SEEK_CUR) != 0) {
             std::fseek(file, 0, SEEK_END);
+        }
+        if (const int c = std::fgetc(file); c != EOF) {
+            std::ungetc(c, file);
         }
     }
     static int eof(void* user) { return std::feof(static_cast<watched_stream*>(user)->file); }
