@@ -198,6 +198,27 @@ TEST_F(Cli, FormatsWrittenAtRunTime) {
                                                 << std::string(grey.begin(), grey.end());
          },
          grey},
+        // 16-bit samples, big-endian: each grey g as g * 257, so its high byte is g.
+        {"grey16.pgm",
+         [&](auto& p) {
+             std::ofstream out(p, std::ios::binary);
+             out << "P5\n16 16\n65535\n";
+             for (auto g : grey) {
+                 out << static_cast<char>(g) << static_cast<char>(g);
+             }
+         },
+         grey},
+        {"rgb16.ppm",
+         [&](auto& p) {
+             std::ofstream out(p, std::ios::binary);
+             out << "P6\n16 16\n65535\n";
+             for (auto g : grey) {
+                 for (int i = 0; i < 6; ++i) {
+                     out << static_cast<char>(g);
+                 }
+             }
+         },
+         grey},
         {"rgb.ppm",
          [&](auto& p) {
              std::ofstream(p, std::ios::binary) << "P6 16 16 255\n"

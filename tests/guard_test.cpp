@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "cli/guard.h"
@@ -34,7 +35,7 @@ TEST(RunGuarded, AFailureReportedBeforeDecodingEndsIsKept) {
 TEST(RunGuarded, ACrashWhileDecodingIsAFailure) {
     const auto status = pindrel::run_guarded([](const decode_progress& progress) {
         progress.claimed(64);
-        std::raise(SIGSEGV);
+        std::abort(); // a crash; a sanitizer would catch a SIGSEGV itself
         return 0;
     });
     EXPECT_EQ(status, std::nullopt);

@@ -54,31 +54,66 @@ struct watched_stream {
     static constexpr stbi_io_callbacks callbacks{read, skip, eof};
 };
 
-// The decoder's Softimage PIC reader, when it fails partway (a truncated file), hands a null
-// buffer to its own grey conversion and crashes. Asked for RGBA, the format it decodes to,
-// it skips that conversion and fails cleanly; the grey is then computed here with the
-// decoder's own luminance rule, so the result is the same.
-bool is_softimage_pic(std::FILE* file) {
-    std::array<unsigned char, 92> head{};
+// Two kinds of file the decoder mishandles when asked for grey directly, so they are read in
+// the form it decodes them to and made grey here, with the decoder's own luminance rule:
+//  - Softimage PIC: when the file is truncated, the reader hands a null buffer to its grey
+//    conversion and crashes; asked for RGBA, it skips that conversion and fails cleanly.
+//  - 16-bit PNM: the grey conversion treats the 16-bit samples as bytes, and the reduction to
+//    8 bits then reads past the end of the converted buffer; asked for its own channels and
+//    16 bits, it converts nothing.
+enum class reading { grey, pic_as_rgba, pnm_as_16_bit };
+
+reading choose_reading(std::FILE* file) {
     const long start = std::ftell(file);
+    std::array<unsigned char, 92> head{};
     const std::size_t n = std::fread(head.data(), 1, head.size(), file);
     std::fseek(file, start, SEEK_SET);
-    return n == head.size() && std::memcmp(head.data(), "\x53\x80\xF6\x34", 4) == 0 &&
-           std::memcmp(head.data() + 88, "PICT", 4) == 0;
+    if (n == head.size() && std::memcmp(head.data(), "\x53\x80\xF6\x34", 4) == 0 &&
+        std::memcmp(head.data() + 88, "PICT", 4) == 0) {
+        return reading::pic_as_rgba;
+    }
+    if (n >= 2 && head[0] == 'P' && (head[1] == '5' || head[1] == '6')) {
+        watched_stream in{file};
+        const bool wide = stbi_is_16_bit_from_callbacks(&watched_stream::callbacks, &in);
+        std::fseek(file, start, SEEK_SET);
+        return wide ? reading::pnm_as_16_bit : reading::grey;
+    }
+    return reading::grey;
 }
 
-std::uint8_t* load_pic_as_grey(watched_stream& in, int* width, int* height, int* channels) {
+unsigned luminance(unsigned red, unsigned green, unsigned blue) {
+    return (red * 77 + green * 150 + blue * 29) >> 8;
+}
+
+std::size_t pixel_count(int width, int height) {
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+std::uint8_t* load_pic(watched_stream& in, int* width, int* height, int* channels) {
     stbi_uc* rgba =
         stbi_load_from_callbacks(&watched_stream::callbacks, &in, width, height, channels, 4);
-    if (!rgba) {
-        return nullptr;
-    }
-    const std::size_t count = static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height);
-    for (std::size_t p = 0; p < count; ++p) {
-        const stbi_uc* px = rgba + 4 * p;
-        rgba[p] = static_cast<stbi_uc>((px[0] * 77 + px[1] * 150 + px[2] * 29) >> 8);
+    if (rgba) {
+        for (std::size_t p = 0; p < pixel_count(*width, *height); ++p) {
+            const stbi_uc* px = rgba + 4 * p;
+            rgba[p] = static_cast<stbi_uc>(luminance(px[0], px[1], px[2]));
+        }
     }
     return rgba; // the grey values fill its first quarter
+}
+
+std::uint8_t* load_pnm_16_bit(watched_stream& in, int* width, int* height, int* channels) {
+    stbi_us* samples =
+        stbi_load_16_from_callbacks(&watched_stream::callbacks, &in, width, height, channels, 0);
+    if (!samples) {
+        return nullptr;
+    }
+    auto* grey = reinterpret_cast<std::uint8_t*>(samples);
+    for (std::size_t p = 0; p < pixel_count(*width, *height); ++p) {
+        const stbi_us* px = samples + static_cast<std::size_t>(*channels) * p;
+        grey[p] = static_cast<std::uint8_t>(
+            (*channels >= 3 ? luminance(px[0], px[1], px[2]) : px[0]) >> 8);
+    }
+    return grey; // the grey values fill the start of the buffer
 }
 
 } // namespace
@@ -87,9 +122,12 @@ std::optional<decoded_image> decode_grey(std::FILE* file) {
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
+    const reading how = choose_reading(file);
     watched_stream in{file};
-    std::uint8_t* pixels = is_softimage_pic(file)
-                               ? load_pic_as_grey(in, &width, &height, &channels_in_file)
+    std::uint8_t* pixels = how == reading::pic_as_rgba
+                               ? load_pic(in, &width, &height, &channels_in_file)
+                           : how == reading::pnm_as_16_bit
+                               ? load_pnm_16_bit(in, &width, &height, &channels_in_file)
                                : stbi_load_from_callbacks(&watched_stream::callbacks, &in, &width,
                                                           &height, &channels_in_file, 1);
     decoded_image image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), width,
