@@ -43,8 +43,11 @@ class byte_reader {
     const std::uint8_t* end_ = nullptr;
 };
 
-// Walks the JPEG markers, entropy-coded data included, looking at every Huffman table.
-bool jpeg_table_overruns(byte_reader& in) {
+// Walks the JPEG markers, entropy-coded data included, and checks every Huffman table and
+// every scan against them.
+bool jpeg_tables_fault(byte_reader& in) {
+    bool defined[2][4] = {}; // [DC, AC][table number]
+    bool progressive = false;
     while (!in.at_end()) {
         if (in.get() != 0xFF) {
             continue; // entropy-coded data, or bytes between segments
@@ -56,23 +59,53 @@ bool jpeg_table_overruns(byte_reader& in) {
         if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
             continue; // stuffed byte, restart and other markers without a length
         }
-        const long length = in.get16() - 2;
-        if (marker != 0xC4) {
-            in.skip(length);
-            continue;
-        }
-        for (long left = length; left > 0;) {
-            in.get(); // table class and number
-            int codes = 0;
-            for (int i = 0; i < 16; ++i) {
-                codes += in.get();
+        long left = in.get16() - 2;
+        const auto take = [&] {
+            --left;
+            return in.get();
+        };
+        if (marker == 0xC2) {
+            progressive = true;
+        } else if (marker == 0xC4) {
+            while (left > 0) {
+                const int table = take();
+                int codes = 0;
+                for (int i = 0; i < 16; ++i) {
+                    codes += take();
+                }
+                if (codes > 256) {
+                    return true; // overruns the decoder's code tables
+                }
+                if ((table >> 4) <= 1 && (table & 15) <= 3) {
+                    defined[table >> 4][table & 15] = true;
+                }
+                in.skip(codes);
+                left -= codes;
             }
-            if (codes > 256) {
-                return true;
+        } else if (marker == 0xDA) {
+            // A scan that decodes with a table never defined makes the decoder read its
+            // uninitialised tables, and index with what it finds there.
+            const int components = take();
+            int selectors[4] = {};
+            for (int c = 0; c < components && c < 4; ++c) {
+                take(); // component id
+                selectors[c] = take();
             }
-            in.skip(codes);
-            left -= 17 + codes;
+            const int spectral_start = take();
+            take(); // spectral end
+            const int approximation_high = take() >> 4;
+            const bool uses_dc = !progressive || (spectral_start == 0 && approximation_high == 0);
+            const bool uses_ac = !progressive || spectral_start != 0;
+            for (int c = 0; c < components && c < 4; ++c) {
+                const int dc = selectors[c] >> 4;
+                const int ac = selectors[c] & 15;
+                if ((uses_dc && dc <= 3 && !defined[0][dc]) ||
+                    (uses_ac && ac <= 3 && !defined[1][ac])) {
+                    return true;
+                }
+            }
         }
+        in.skip(left);
     }
     return false;
 }
@@ -157,7 +190,7 @@ bool known_decoder_fault(std::FILE* file) {
     };
     bool fault = false;
     if (auto in = rewind_to_start(); starts_as_jpeg(in)) {
-        fault = jpeg_table_overruns(in);
+        fault = jpeg_tables_fault(in);
     } else if (auto in = rewind_to_start(); starts_as_hdr(in)) {
         fault = hdr_runs_past_end(in);
     }

@@ -7,7 +7,8 @@ namespace pindrel {
 
 // True when decoding the file (from its current position, which is kept) would corrupt
 // memory or never end in the decoder: such a file is refused as undecodable.
-//  - JPEG: a Huffman table with more than 256 codes overruns the decoder's tables.
+//  - JPEG: a Huffman table with more than 256 codes overruns the decoder's tables, and a
+//    scan that uses a table never defined reads them uninitialised.
 //  - Radiance HDR: run-length data that ends early makes the decoder read zero counts
 //    forever.
 // (Softimage PIC files, which crash the decoder when truncated, are decoded differently
