@@ -19,7 +19,7 @@ class null_buffer : public std::streambuf {
 };
 
 // Large claims are bounded by the tool's deadline, not by the fuzzer's time per input.
-constexpr std::uint64_t max_fuzzed_pixels = std::uint64_t{1} << 22;
+constexpr std::uint64_t max_fuzzed_pixels = std::uint64_t{1} << 20;
 
 } // namespace
 

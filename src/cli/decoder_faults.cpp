@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +111,36 @@ bool jpeg_tables_fault(byte_reader& in) {
     return false;
 }
 
+// The decoder reads the numbers of a PNM header into an int without a bound, so a long one
+// wraps around into a size the file never gave. Reads them as it does and tells whether one
+// exceeds an int.
+bool pnm_number_overflows(byte_reader& in) {
+    int c = in.get(); // after "P5" or "P6"
+    const auto space = [](int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+    for (int number = 0; number < 3; ++number) {
+        for (;;) { // blanks and comments
+            while (!in.at_end() && space(c)) {
+                c = in.get();
+            }
+            if (in.at_end() || c != '#') {
+                break;
+            }
+            while (!in.at_end() && c != '\n' && c != '\r') {
+                c = in.get();
+            }
+        }
+        long long value = 0;
+        while (!in.at_end() && c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+            if (value > INT_MAX) {
+                return true;
+            }
+            c = in.get();
+        }
+    }
+    return false;
+}
+
 // Follows the decoder's reading of run-length scanlines and tells whether it would need a
 // count byte after the end of the data.
 bool hdr_runs_past_end(byte_reader& in) {
@@ -172,6 +203,12 @@ bool starts_as_jpeg(byte_reader& in) {
     return c == 0xD8;
 }
 
+bool starts_as_pnm(byte_reader& in) {
+    const int p = in.get();
+    const int kind = in.get();
+    return p == 'P' && (kind == '5' || kind == '6');
+}
+
 bool starts_as_hdr(byte_reader& in) {
     std::string head;
     while (head.size() < 11 && !in.at_end()) {
@@ -193,6 +230,8 @@ bool known_decoder_fault(std::FILE* file) {
         fault = jpeg_tables_fault(in);
     } else if (auto in = rewind_to_start(); starts_as_hdr(in)) {
         fault = hdr_runs_past_end(in);
+    } else if (auto in = rewind_to_start(); starts_as_pnm(in)) {
+        fault = pnm_number_overflows(in);
     }
     std::fseek(file, start, SEEK_SET);
     return fault;

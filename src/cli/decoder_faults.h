@@ -11,6 +11,7 @@ namespace pindrel {
 //    scan that uses a table never defined reads them uninitialised.
 //  - Radiance HDR: run-length data that ends early makes the decoder read zero counts
 //    forever.
+//  - PNM: a header number beyond an int overflows in the decoder.
 // (Softimage PIC files, which crash the decoder when truncated, are decoded differently
 // instead: see decode.cpp.)
 bool known_decoder_fault(std::FILE* file);
