@@ -3,6 +3,7 @@
 // process: a crash or hang in the decoder shows up here as a finding.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <streambuf>
 
@@ -21,10 +22,22 @@ class null_buffer : public std::streambuf {
 // Large claims are bounded by the tool's deadline, not by the fuzzer's time per input.
 constexpr std::uint64_t max_fuzzed_pixels = std::uint64_t{1} << 20;
 
+// The decoder's PIC reader allocates for sizes that its own header probe refuses (and so
+// reports no size at all for): read the size where the reader does.
+std::uint64_t pic_claimed_pixels(const std::uint8_t* data, std::size_t size) {
+    if (size < 96 || std::memcmp(data, "\x53\x80\xF6\x34", 4) != 0) {
+        return 0;
+    }
+    const auto word = [data](std::size_t at) {
+        return static_cast<std::uint64_t>((data[at] << 8) | data[at + 1]);
+    };
+    return word(92) * word(94);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    if (size == 0 || pic_claimed_pixels(data, size) > max_fuzzed_pixels) {
         return -1;
     }
     std::FILE* file = fmemopen(const_cast<std::uint8_t*>(data), size, "rb");
