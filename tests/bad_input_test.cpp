@@ -91,8 +91,9 @@ TEST_F(BadInput, TruncatedFilesOfEveryFormat) {
     }
 }
 
-// Inputs that crash the decoder, corrupt its memory or make it loop forever. They are refused
-// before it sees them (or read another way), so the answer is quick, not a deadline.
+// Inputs that crash the decoder, corrupt its memory, make it loop forever, or lead it into
+// arithmetic that C leaves undefined. The harmful ones are refused before it sees them (or read
+// another way), so the answer is quick, not a deadline.
 TEST_F(BadInput, KnownDecoderFaults) {
     for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
         const std::string file = entry.path().string();
@@ -110,6 +111,15 @@ TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
         const auto r = cli::pindrel({"-", "tiles"}, {.input = read(entry.path().string())});
         cli::expect_failure(r, cli::open_message("-"));
     }
+}
+
+// The decoder's PIC reader allocates and fills 2 GB for this small file, whose size its own
+// header probe refuses: the deadline ends it.
+TEST_F(BadInput, ADecoderThatRunsAwayIsStopped) {
+    const std::string file = cli::fixtures_dir + "/decoder-overruns/huge-claim.pic";
+    const auto start = std::chrono::steady_clock::now();
+    cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(BadInput, ContentDecidesTheFormatNotTheName) {
