@@ -113,13 +113,17 @@ TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
     }
 }
 
-// The decoder's PIC reader allocates and fills 2 GB for this small file, whose size its own
-// header probe refuses: the deadline ends it.
-TEST_F(BadInput, ADecoderThatRunsAwayIsStopped) {
-    const std::string file = cli::fixtures_dir + "/decoder-overruns/huge-claim.pic";
-    const auto start = std::chrono::steady_clock::now();
-    cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+// Inputs on which the decoder reserves or fills far more memory than the file could hold:
+// a PIC whose size its own header probe refuses (filled, so the deadline ends it), and a PNG
+// whose first data chunk claims 2 GB (reserved, then refused).
+TEST_F(BadInput, DecoderOverrunsAreBounded) {
+    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-overruns")) {
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        const auto start = std::chrono::steady_clock::now();
+        cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
 }
 
 TEST_F(BadInput, ContentDecidesTheFormatNotTheName) {
