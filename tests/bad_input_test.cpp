@@ -91,20 +91,24 @@ TEST_F(BadInput, TruncatedFilesOfEveryFormat) {
     }
 }
 
-// Inputs that crash the decoder, corrupt its memory, make it loop forever, or lead it into
-// arithmetic that C leaves undefined. The harmful ones are refused before it sees them (or read
-// another way), so the answer is quick, not a deadline.
-TEST_F(BadInput, KnownDecoderFaults) {
-    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
+// Every file in the folder fails with one message, and within the time limit.
+void expect_each_refused(const std::string& folder, std::chrono::seconds limit) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string file = entry.path().string();
         SCOPED_TRACE(file);
         const auto start = std::chrono::steady_clock::now();
         cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, limit);
     }
 }
 
-// Standard input is read into memory first, where skipping past the end behaves differently.
+// Inputs that crash the decoder, corrupt its memory, make it loop forever, or lead it into
+// arithmetic that C leaves undefined. The harmful ones are refused before it sees them (or read
+// another way), so the answer is quick, not a deadline.
+TEST_F(BadInput, KnownDecoderFaults) {
+    expect_each_refused(cli::fixtures_dir + "/decoder-faults", std::chrono::seconds(2));
+}
+
 TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
     for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
         SCOPED_TRACE(entry.path().string());
@@ -117,13 +121,7 @@ TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
 // a PIC whose size its own header probe refuses (filled, so the deadline ends it), and a PNG
 // whose first data chunk claims 2 GB (reserved, then refused).
 TEST_F(BadInput, DecoderOverrunsAreBounded) {
-    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-overruns")) {
-        const std::string file = entry.path().string();
-        SCOPED_TRACE(file);
-        const auto start = std::chrono::steady_clock::now();
-        cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    }
+    expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(10));
 }
 
 TEST_F(BadInput, ContentDecidesTheFormatNotTheName) {
