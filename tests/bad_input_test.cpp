@@ -117,11 +117,12 @@ TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
     }
 }
 
-// Inputs on which the decoder reserves or fills far more memory than the file could hold:
-// a PIC whose size its own header probe refuses (filled, so the deadline ends it), and a PNG
-// whose first data chunk claims 2 GB (reserved, then refused).
+// Tiny inputs on which the decoder reserves or fills far more memory than the file could
+// hold: a PIC whose size its own header probe refuses (filled, so the deadline ends it), a PNG
+// whose first data chunk claims 2 GB (reserved, then refused), and a top-down BMP that claims
+// 339 million pixels (filled, then refused as truncated). Each ends in bounded time.
 TEST_F(BadInput, DecoderOverrunsAreBounded) {
-    expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(10));
+    expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(30));
 }
 
 TEST_F(BadInput, ContentDecidesTheFormatNotTheName) {

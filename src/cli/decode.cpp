@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include <stb_image.h>
@@ -150,8 +151,9 @@ std::uint64_t claimed_pixels(std::FILE* file) {
     if (!known) {
         return 0;
     }
-    return static_cast<std::uint64_t>(std::max(width, 0)) *
-           static_cast<std::uint64_t>(std::max(height, 0));
+    // A top-down BMP reports a negative height.
+    return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(width))) *
+           static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(height)));
 }
 
 } // namespace pindrel
