@@ -18,7 +18,8 @@ inline constexpr int exit_usage = 2;
 int report_unable_to_open(std::FILE* err, const std::string& path);
 
 // Decodes the image in `file`, checks it and writes the array to `out`. Failures are told in
-// one message on `err`, and `out` is then left untouched. Returns the exit status.
+// one message on `err`; all but a failed write are found before `out` is touched. Returns the
+// exit status.
 int convert(std::FILE* file, const command& cmd, std::ostream& out, std::FILE* err,
             const decode_progress& progress);
 
