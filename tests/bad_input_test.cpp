@@ -77,17 +77,106 @@ TEST_F(BadInput, TruncatedFilesOfEveryFormat) {
             continue;
         }
         const std::string whole = read(entry.path().string());
-        // A GIF is done after its first frame: the rest, and its last byte, may go.
-        const bool gif = entry.path().extension() == ".gif";
-        const std::size_t cuts[] = {1, 8, 20, whole.size() / 3, whole.size() / 2, whole.size() - 1};
-        for (std::size_t cut : cuts) {
-            if (gif && cut > whole.size() / 2) {
-                continue;
-            }
+        for (std::size_t cut : {std::size_t{1}, std::size_t{8}, std::size_t{20}, whole.size() / 3,
+                                whole.size() / 2}) {
             SCOPED_TRACE(entry.path().filename().string() + " cut at " + std::to_string(cut));
             const std::string file = write_file("cut", whole.substr(0, cut));
             cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
         }
+    }
+}
+
+std::string le16(unsigned v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8)};
+}
+std::string le32(std::uint32_t v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+
+// A 16x8 black and white BMP at 1 bit per pixel: each row's 2 bytes are padded to 4.
+std::string bmp_1_bit(const bytes& grey) {
+    std::string rows;
+    for (int y = 7; y >= 0; --y) {
+        for (int half = 0; half < 2; ++half) {
+            unsigned bits = 0;
+            for (int x = 0; x < 8; ++x) {
+                bits = (bits << 1) | (grey[static_cast<std::size_t>(y * 16 + half * 8 + x)] != 0);
+            }
+            rows += static_cast<char>(bits);
+        }
+        rows += std::string(2, '\0');
+    }
+    const std::string palette("\0\0\0\0\xFF\xFF\xFF\0", 8);
+    return "BM" + le32(62 + static_cast<std::uint32_t>(rows.size())) + le32(0) + le32(62) +
+           le32(40) + le32(16) + le32(8) + le16(1) + le16(1) + le32(0) +
+           le32(static_cast<std::uint32_t>(rows.size())) + le32(2835) + le32(2835) + le32(2) +
+           le32(0) + palette + rows;
+}
+
+// Only missing pixels make a file truncated: cut after its last pixel byte, a file converts as
+// the whole file does, unless the decoder itself needs what comes after (PNG's data chunk
+// whole, JPEG's end marker); cut one byte earlier, it is refused.
+TEST_F(BadInput, CutJustAfterThePixelsAndJustBefore) {
+    const bytes grey = cli::pattern(16, 8);
+    const std::string gif = read(cli::fixtures_dir + "/grey4.gif");
+    const std::string frames = read(cli::fixtures_dir + "/frames.gif");
+    const std::string png = read(cli::fixtures_dir + "/grey4-palette.png");
+    const std::string png16 = read(cli::fixtures_dir + "/grey4-16bit.png");
+    bytes black_white(16 * 8);
+    for (std::size_t i = 0; i < black_white.size(); ++i) {
+        black_white[i] = grey[i] > 127 ? 255 : 0;
+    }
+    const std::string bmp = bmp_1_bit(black_white);
+    bytes blocks(16 * 8);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        blocks[i] = static_cast<std::uint8_t>(cli::greys[(i % 16) / 8]);
+    }
+    const std::string jpeg = read(write_jpeg("blocks.jpg", 16, 8, blocks));
+    // Where a PNG's pixels end: its data chunk's content, less the 4-byte checksum of the
+    // compressed data.
+    const auto png_pixels_end = [](const std::string& file) {
+        const std::size_t type = file.find("IDAT");
+        std::size_t length = 0;
+        for (std::size_t i = type - 4; i < type; ++i) {
+            length = (length << 8) | static_cast<unsigned char>(file[i]);
+        }
+        return type + 4 + length - 4;
+    };
+    const struct {
+        const char* what;
+        const std::string& whole;
+        std::size_t pixels_end;
+        bool converts;
+    } cases[] = {
+        // The fixtures' codes are 3 bits wide, a clear code after every two pixels: the last
+        // data byte holds only the final clear and end codes.
+        {"GIF, missing its end code, block terminator and trailer", gif, gif.size() - 3, true},
+        {"GIF of two frames, after the first", frames,
+         frames.find("\x21\xF9\x04", frames.find("\x21\xF9\x04") + 1) - 2, true},
+        {"BMP, missing its last row's padding", bmp, bmp.size() - 2, true},
+        {"PNG, missing the end chunk's checksum", png, png.size() - 4, true},
+        {"PNG, missing the compressed data's checksum", png, png_pixels_end(png), false},
+        {"16-bit PNG, missing the compressed data's checksum", png16, png_pixels_end(png16), false},
+        {"JPEG, missing its end marker", jpeg, jpeg.size() - 2, false},
+        {"PSD", read(cli::fixtures_dir + "/grey4.psd"), 0, true},
+        {"PIC", read(cli::fixtures_dir + "/grey4.pic"), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t end = c.pixels_end == 0 ? c.whole.size() : c.pixels_end;
+        const auto whole = cli::pindrel({write_file("whole", c.whole), "tiles"});
+        ASSERT_EQ(whole.exit_status, 0) << whole.err;
+        const std::string after = write_file("after", c.whole.substr(0, end));
+        if (c.converts) {
+            const auto r = cli::pindrel({after, "tiles"});
+            EXPECT_EQ(r.out, whole.out);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.exit_status, 0);
+        } else {
+            cli::expect_failure(cli::pindrel({after, "tiles"}), cli::open_message(after));
+        }
+        const std::string before = write_file("before", c.whole.substr(0, end - 1));
+        cli::expect_failure(cli::pindrel({before, "tiles"}), cli::open_message(before));
     }
 }
 

@@ -87,6 +87,12 @@ std::string temp_dir_test::write_png(const std::string& file, int width, int hei
     return path(file);
 }
 
+std::string temp_dir_test::write_jpeg(const std::string& file, int width, int height,
+                                      const bytes& pixels) const {
+    EXPECT_TRUE(stbi_write_jpg(path(file).c_str(), width, height, 1, pixels.data(), 100));
+    return path(file);
+}
+
 std::string temp_dir_test::read(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

@@ -56,6 +56,9 @@ class temp_dir_test : public ::testing::Test {
     std::string write_file(const std::string& file, const std::string& content) const;
     std::string write_png(const std::string& file, int width, int height, const bytes& pixels,
                           int channels = 1) const;
+    // Grey, at the highest quality: flat 8x8 blocks come back exact.
+    std::string write_jpeg(const std::string& file, int width, int height,
+                           const bytes& pixels) const;
     static std::string read(const std::string& file);
 
     std::filesystem::path dir;

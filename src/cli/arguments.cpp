@@ -32,17 +32,17 @@ std::string default_array_name(const std::string& image_path) {
     return stem + "_tiles";
 }
 
-command parse_arguments(int argc, const char* const* argv) {
-    switch (argc) {
+command parse_arguments(const std::vector<std::string>& args) {
+    switch (args.size()) {
     case 1:
         return {action::help, {}, {}};
     case 2:
-        if (string_equals(argv[1], "info", 4) || string_equals(argv[1], "help", 4)) {
+        if (string_equals(args[1].c_str(), "info", 4) || string_equals(args[1].c_str(), "help", 4)) {
             return {action::help, {}, {}};
         }
-        return {action::convert, argv[1], default_array_name(argv[1])};
+        return {action::convert, args[1], default_array_name(args[1])};
     case 3:
-        return {action::convert, argv[1], argv[2]};
+        return {action::convert, args[1], args[2]};
     default: // three or more arguments, or none at all, not even the program name
         return {action::usage_error, {}, {}};
     }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pindrel {
 
@@ -21,6 +22,7 @@ bool string_equals(const char* text, const char* keyword, std::int32_t length);
 // made into a C identifier, with "_tiles" appended.
 std::string default_array_name(const std::string& image_path);
 
-command parse_arguments(int argc, const char* const* argv);
+// `args` is the whole command line, the program's name first; it may be empty.
+command parse_arguments(const std::vector<std::string>& args);
 
 } // namespace pindrel

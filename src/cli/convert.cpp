@@ -1,28 +1,35 @@
 #include "cli/convert.h"
 
-#include "cli/decode.h"
-#include "cli/decoder_faults.h"
+#include <string>
+
 #include "cli/text.h"
+#include "decode/load.h"
 #include "encode/encode.h"
 #include "output/c_array.h"
 
 namespace pindrel {
 
-int report_unable_to_open(std::FILE* err, const std::string& path) {
-    std::fprintf(err, text::unable_to_open, path.c_str());
-    return exit_failure;
+namespace {
+
+std::string unable_to_open(const std::string& path) {
+    const int size = std::snprintf(nullptr, 0, text::unable_to_open, path.c_str());
+    std::string message(static_cast<std::size_t>(size), '\0');
+    std::snprintf(message.data(), message.size() + 1, text::unable_to_open, path.c_str());
+    return message;
 }
 
-int convert(std::FILE* file, const command& cmd, std::ostream& out, std::FILE* err,
-            const decode_progress& progress) {
-    if (known_decoder_fault(file)) {
-        return report_unable_to_open(err, cmd.image_path);
+} // namespace
+
+int convert(const command& cmd, std::ostream& out, std::FILE* err) {
+    const std::string cannot_open = unable_to_open(cmd.image_path);
+    auto [image, box_failed] = load_image(cmd.image_path, cannot_open, exit_failure);
+    if (box_failed) {
+        std::fputs(text::no_sandbox, err);
+        return exit_failure;
     }
-    progress.claimed(claimed_pixels(file));
-    auto image = decode_grey(file);
-    progress.decoded();
     if (!image) {
-        return report_unable_to_open(err, cmd.image_path);
+        std::fputs(cannot_open.c_str(), err);
+        return exit_failure;
     }
     if ((image->width & 7) != 0) {
         std::fputs(text::width_not_multiple, err);

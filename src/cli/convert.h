@@ -1,11 +1,10 @@
-// One conversion, from the opened image to the array text.
+// One conversion, from the image's path to the array text.
 #pragma once
 
 #include <cstdio>
 #include <ostream>
 
 #include "cli/arguments.h"
-#include "cli/guard.h"
 
 namespace pindrel {
 
@@ -14,13 +13,9 @@ inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
 
-// Writes "cannot open" for the path to `err` and returns the failure status.
-int report_unable_to_open(std::FILE* err, const std::string& path);
-
-// Decodes the image in `file`, checks it and writes the array to `out`. Failures are told in
-// one message on `err`; all but a failed write are found before `out` is touched. Returns the
-// exit status.
-int convert(std::FILE* file, const command& cmd, std::ostream& out, std::FILE* err,
-            const decode_progress& progress);
+// Decodes the image in its box, checks it and writes the array to `out`. Failures are told
+// in one message on `err`; all but a failed write are found before `out` is touched. Returns
+// the exit status.
+int convert(const command& cmd, std::ostream& out, std::FILE* err);
 
 } // namespace pindrel

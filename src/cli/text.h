@@ -35,5 +35,7 @@ inline constexpr const char* height_not_multiple =
     "(;^_^) Oopsie! Image height is not a multiple of 8.\n";
 inline constexpr const char* too_many_colors = "(;^_^) Oopsie! The image has more than 4 colors.\n";
 inline constexpr const char* unable_to_write = "(;^_^) Oopsie! Unable to write the output.\n";
+inline constexpr const char* no_sandbox =
+    "(;^_^) Oopsie! Unable to sandbox the image decoder on this system.\n";
 
 } // namespace pindrel::text

@@ -1,11 +1,12 @@
-// Decoding image bytes to 8-bit grey.
+// Decoding an opened input to 8-bit grey.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "decode/header.h"
+#include "decode/input.h"
 #include "encode/encode.h"
 
 namespace pindrel {
@@ -24,12 +25,8 @@ struct decoded_image {
     }
 };
 
-// Reads the image from the file's current position. Empty when it is not an image the decoder
-// reads, when it ends before its pixels do, or when it has no pixels.
-std::optional<decoded_image> decode_grey(std::FILE* file);
-
-// The pixel count the file's header claims, 0 when it has no header the decoder knows. Leaves
-// the file where it was.
-std::uint64_t claimed_pixels(std::FILE* file);
+// Decodes the input from its first byte. Empty when it is not an image the decoder reads,
+// when pixels are missing from its end, or when it has no pixels.
+std::optional<decoded_image> decode_grey(image_input& input, const image_header& header);
 
 } // namespace pindrel

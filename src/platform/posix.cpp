@@ -1,0 +1,100 @@
+// POSIX systems: Linux, macOS, the BSDs.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "decode/box_state.h"
+#include "platform/additions.h"
+#include "platform/platform.h"
+
+namespace pindrel::platform {
+
+namespace {
+
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+// Runs on its own stack, so that a fault from an overflowed stack is caught too; uses only
+// async-signal-safe calls.
+extern "C" void on_fault(int signal_number) {
+    if (box_state::decoding()) {
+        const auto message = box_state::fault_message();
+        ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
+        static_cast<void>(ignored);
+        _exit(box_state::fault_status());
+    }
+    if (signal_number != SIGXCPU) {
+        // Not the decoder's: the fault takes its usual course when this returns.
+        signal(signal_number, SIG_DFL);
+    }
+}
+
+bool catch_faults() {
+    constexpr std::size_t stack_size = 1 << 16;
+    stack_t stack{};
+    stack.ss_sp = std::malloc(stack_size); // held by the kernel for the rest of the run
+    stack.ss_size = stack_size;
+    if (!stack.ss_sp || sigaltstack(&stack, nullptr) != 0) {
+        return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = on_fault;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : fault_signals) {
+        if (sigaction(signal_number, &action, nullptr) != 0) {
+            return false;
+        }
+    }
+    return sigaction(SIGXCPU, &action, nullptr) == 0;
+}
+
+// The soft limit raises SIGXCPU, which ends a run still decoding; the hard limit, a little
+// later, ends one whose decoder has been taken over and blocks the signal.
+bool limit_cpu_time(std::chrono::milliseconds allowed) {
+    rusage usage{};
+    rlimit limit{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0 || getrlimit(RLIMIT_CPU, &limit) != 0) {
+        return false;
+    }
+    const double used = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const auto soft = static_cast<rlim_t>(
+        std::ceil(used + std::chrono::duration<double>(allowed).count()));
+    constexpr rlim_t hard_after_soft = 2;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= soft) {
+        return true; // a tighter limit was set for this process already
+    }
+    limit.rlim_cur = soft;
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > soft + hard_after_soft) {
+        limit.rlim_max = soft + hard_after_soft;
+    }
+    return setrlimit(RLIMIT_CPU, &limit) == 0;
+}
+
+} // namespace
+
+void prepare_process() {
+    tune_memory();
+}
+
+std::vector<std::string> arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 0; i < argc && argv[i]; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return args;
+}
+
+std::FILE* open_for_reading(const std::string& path) {
+    return std::fopen(path.c_str(), "rb");
+}
+
+bool close_box(const box_rules& rules) {
+    return catch_faults() && limit_cpu_time(rules.cpu_time) &&
+           enter_sandbox(rules.input_descriptor);
+}
+
+} // namespace pindrel::platform
