@@ -22,6 +22,8 @@ void tune_memory() {
 
 namespace {
 
+constexpr bool sanitized_build = PINDREL_SANITIZED_BUILD;
+
 struct filter_release {
     void operator()(void* filter) const { seccomp_release(filter); }
 };
@@ -58,7 +60,9 @@ bool enter_sandbox(int input_descriptor) {
         allow(SCMP_SYS(rt_sigaction)) && allow(SCMP_SYS(getpid)) && allow(SCMP_SYS(gettid)) &&
         allow(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, self)) &&
         // The end of the run.
-        allow(SCMP_SYS(exit_group)) && allow(SCMP_SYS(exit));
+        allow(SCMP_SYS(exit_group)) && allow(SCMP_SYS(exit)) &&
+        // The sanitizers' runtime tests whether memory can be read by writing it to a pipe.
+        (!sanitized_build || (allow(SCMP_SYS(pipe2)) && allow(SCMP_SYS(write))));
     return rules && seccomp_load(f) == 0;
 }
 
