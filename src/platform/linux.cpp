@@ -61,8 +61,10 @@ bool enter_sandbox(int input_descriptor) {
         allow(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, self)) &&
         // The end of the run.
         allow(SCMP_SYS(exit_group)) && allow(SCMP_SYS(exit)) &&
-        // The sanitizers' runtime tests whether memory can be read by writing it to a pipe.
-        (!sanitized_build || (allow(SCMP_SYS(pipe2)) && allow(SCMP_SYS(write))));
+        // The sanitizers' runtime tests whether memory can be read by writing it to a pipe,
+        // and looks up the signal stack before a function that does not return.
+        (!sanitized_build || (allow(SCMP_SYS(pipe2)) && allow(SCMP_SYS(write)) &&
+                              allow(SCMP_SYS(sigaltstack), SCMP_A0(SCMP_CMP_EQ, 0))));
     return rules && seccomp_load(f) == 0;
 }
 

@@ -17,8 +17,9 @@ namespace {
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // Runs on its own stack, so that a fault from an overflowed stack is caught too; uses only
-// async-signal-safe calls.
-extern "C" void on_fault(int signal_number) {
+// async-signal-safe calls. Left out of AddressSanitizer's instrumentation, which before _exit
+// would look up the thread's stack in files the sandbox keeps closed.
+extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number) {
     if (box_state::decoding()) {
         const auto message = box_state::fault_message();
         ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
@@ -26,8 +27,9 @@ extern "C" void on_fault(int signal_number) {
         _exit(box_state::fault_status());
     }
     if (signal_number != SIGXCPU) {
-        // Not the decoder's: the fault takes its usual course when this returns.
+        // Not the decoder's: the fault takes its usual course once this returns.
         signal(signal_number, SIG_DFL);
+        raise(signal_number);
     }
 }
 

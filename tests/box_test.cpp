@@ -1,0 +1,212 @@
+// The decoder's box, closed in a child process of the test: what code running after it is
+// closed can no longer do, what ends the run while decoding, and what does not.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "decode/box_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int fault_status = 42;
+const std::string fault_message = "(;^_^) the box ended the run\n";
+
+struct ending {
+    int exit_status = -1; // -1 when ended by a signal
+    int signal = 0;
+    std::string err;
+};
+
+// Runs `body` in a child process after closing the box around it; `decoding` says whether
+// the body runs as the decoder does. The body's return value is the child's exit status.
+ending run_boxed(const std::function<int()>& body, bool decoding = true,
+                 std::chrono::milliseconds cpu_time = 3000ms,
+                 const std::function<void(pid_t)>& meanwhile = {}) {
+    int err[2];
+    EXPECT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(err[1], STDERR_FILENO);
+        close(err[0]);
+        close(err[1]);
+        pindrel::box_state::set_fault_exit(fault_message, fault_status);
+        if (!pindrel::platform::close_box({cpu_time, -1})) {
+            _exit(99);
+        }
+        pindrel::box_state::set_decoding(decoding);
+        _exit(body());
+    }
+    close(err[1]);
+    if (meanwhile) {
+        meanwhile(child);
+    }
+    ending result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
+        result.err.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status)) {
+        result.exit_status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+// The message comes last: in sanitized builds, the sanitizer's report of the fault precedes it.
+void expect_ended_by_box(const ending& e) {
+    EXPECT_EQ(e.exit_status, fault_status);
+    EXPECT_TRUE(e.err.ends_with(fault_message)) << e.err;
+}
+
+// Busy for that long by the wall clock, which the sandbox lets the process read (the
+// processor-time clock takes a system call it refuses).
+void spin_for(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+// Each row tries one thing; the child exits 0 when the system refused it.
+TEST(Box, ClosedToFilesSocketsAndPrograms) {
+    const struct {
+        const char* what;
+        std::function<int()> attempt;
+    } cases[] = {
+        {"open a file for reading", [] { return open("/etc/hostname", O_RDONLY) < 0 ? 0 : 1; }},
+        {"create a file",
+         [] { return open("/tmp/pindrel-box-test", O_WRONLY | O_CREAT, 0600) < 0 ? 0 : 1; }},
+        {"create a socket", [] { return socket(AF_INET, SOCK_STREAM, 0) < 0 ? 0 : 1; }},
+        {"start a program",
+         [] {
+             char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
+             execv("/bin/true", argv);
+             return 0; // still here: execv failed
+         }},
+        {"fork", [] {
+             const pid_t pid = fork();
+             if (pid == 0) {
+                 _exit(0);
+             }
+             return pid < 0 ? 0 : 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto e = run_boxed(c.attempt, false);
+        EXPECT_EQ(e.exit_status, 0);
+        EXPECT_EQ(e.err, "");
+    }
+}
+
+TEST(Box, StillWritesTheStandardStreams) {
+    const auto e = run_boxed([] {
+        std::fputs("written\n", stderr);
+        return 0;
+    });
+    EXPECT_EQ(e.exit_status, 0);
+    EXPECT_EQ(e.err, "written\n");
+}
+
+int overflow_the_stack(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    const volatile bool deeper = true;
+    return deeper ? overflow_the_stack(depth + 1) + frame[0] : 0;
+}
+
+// Faults while decoding end the run with the box's message, from its own stack.
+TEST(Box, FaultsWhileDecodingEndTheRun) {
+    const struct {
+        const char* what;
+        std::function<int()> fault;
+    } cases[] = {
+        {"segmentation fault",
+         [] {
+             // Not null, which UBSan would report before the load.
+             volatile std::uintptr_t nowhere = 16;
+             return *reinterpret_cast<volatile int*>(nowhere);
+         }},
+        {"stack overflow", [] { return overflow_the_stack(0); }},
+        {"abort", [] {
+             std::abort();
+             return 0;
+         }},
+        {"bus error", [] { return std::raise(SIGBUS); }},
+        {"illegal instruction", [] { return std::raise(SIGILL); }},
+        {"arithmetic fault", [] { return std::raise(SIGFPE); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_ended_by_box(run_boxed(c.fault));
+    }
+}
+
+TEST(Box, FaultsAfterDecodingTakeTheirUsualCourse) {
+    const auto e = run_boxed([] { return std::raise(SIGSEGV); }, false);
+    EXPECT_EQ(e.signal, SIGSEGV);
+    EXPECT_EQ(e.err, "");
+}
+
+TEST(Box, ProcessorTimeEndsDecoding) {
+    const auto start = std::chrono::steady_clock::now();
+    expect_ended_by_box(run_boxed(
+        [] {
+            spin_for(10s);
+            return 0;
+        },
+        true, 1000ms));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+}
+
+// A stopped run uses no processor time: continued after longer than its budget, it goes on.
+TEST(Box, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
+    const auto e = run_boxed(
+        [] {
+            std::raise(SIGSTOP);
+            spin_for(200ms);
+            return 0;
+        },
+        true, 1000ms,
+        [](pid_t child) {
+            int status = 0;
+            waitpid(child, &status, WUNTRACED);
+            std::this_thread::sleep_for(2500ms);
+            kill(child, SIGCONT);
+        });
+    EXPECT_EQ(e.exit_status, 0);
+    EXPECT_EQ(e.err, "");
+}
+
+TEST(Box, NoProcessorBudgetOnceDecoded) {
+    const auto e = run_boxed(
+        [] {
+            spin_for(1500ms);
+            return 0;
+        },
+        false, 1000ms);
+    EXPECT_EQ(e.exit_status, 0);
+    EXPECT_EQ(e.err, "");
+}
+
+} // namespace
