@@ -198,6 +198,20 @@ TEST_F(BadInput, KnownDecoderFaults) {
     expect_each_refused(cli::fixtures_dir + "/decoder-faults", std::chrono::seconds(2));
 }
 
+// With those checks turned off, the box alone ends each run: a crash becomes the message, an
+// endless loop runs out of processor time. (In sanitized builds the sanitizer's report of the
+// fault comes first.)
+TEST_F(BadInput, KnownDecoderFaultsWithoutTheirChecks) {
+    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
+        const std::string file = entry.path().string();
+        SCOPED_TRACE(file);
+        const auto r = run_process(UNCHECKED_BINARY, {file, "tiles"});
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.exit_status, 1);
+        EXPECT_TRUE(r.err.ends_with(cli::open_message(file))) << r.err;
+    }
+}
+
 TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
     for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
         SCOPED_TRACE(entry.path().string());

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "cli/text.h"
-#include "decode/load.h"
 #include "encode/encode.h"
 #include "output/c_array.h"
 
@@ -20,9 +19,9 @@ std::string unable_to_open(const std::string& path) {
 
 } // namespace
 
-int convert(const command& cmd, std::ostream& out, std::FILE* err) {
+int convert(const command& cmd, std::ostream& out, std::FILE* err, decode_options options) {
     const std::string cannot_open = unable_to_open(cmd.image_path);
-    auto [image, box_failed] = load_image(cmd.image_path, cannot_open, exit_failure);
+    auto [image, box_failed] = load_image(cmd.image_path, cannot_open, exit_failure, options);
     if (box_failed) {
         std::fputs(text::no_sandbox, err);
         return exit_failure;

@@ -104,13 +104,14 @@ std::uint8_t* load_pnm_16_bit(watched_stream& in, int* width, int* height, int* 
     return grey; // the grey values fill the start of the buffer
 }
 
-std::optional<decoded_image> load(watched_stream& in, const image_header& header) {
+std::optional<decoded_image> load(watched_stream& in, const image_header& header, bool safe) {
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
     std::uint8_t* pixels =
-        header.format == image_format::pic ? load_pic(in, &width, &height, &channels_in_file)
-        : header.format == image_format::pnm && header.wide_samples
+        safe && header.format == image_format::pic
+            ? load_pic(in, &width, &height, &channels_in_file)
+        : safe && header.format == image_format::pnm && header.wide_samples
             ? load_pnm_16_bit(in, &width, &height, &channels_in_file)
             : stbi_load_from_callbacks(&watched_stream::callbacks, &in, &width, &height,
                                        &channels_in_file, 1);
@@ -142,9 +143,10 @@ constexpr std::uint64_t max_filler = 4096;
 
 } // namespace
 
-std::optional<decoded_image> decode_grey(image_input& input, const image_header& header) {
+std::optional<decoded_image> decode_grey(image_input& input, const image_header& header,
+                                         bool safe_readings) {
     watched_stream first{input_reader(input)};
-    auto image = load(first, header);
+    auto image = load(first, header, safe_readings);
     if (!image || !first.read_past_end) {
         return image;
     }
@@ -153,7 +155,7 @@ std::optional<decoded_image> decode_grey(image_input& input, const image_header&
     const std::uint64_t with_zeros = fingerprint(*image);
     image.reset();
     watched_stream again{input_reader(input), max_filler};
-    image = load(again, header);
+    image = load(again, header, safe_readings);
     if (!image || fingerprint(*image) != with_zeros) {
         return std::nullopt;
     }

@@ -26,7 +26,9 @@ struct decoded_image {
 };
 
 // Decodes the input from its first byte. Empty when it is not an image the decoder reads,
-// when pixels are missing from its end, or when it has no pixels.
-std::optional<decoded_image> decode_grey(image_input& input, const image_header& header);
+// when pixels are missing from its end, or when it has no pixels. `safe_readings` reads PIC
+// and 16-bit PNM files in the form that avoids the decoder's faults on them.
+std::optional<decoded_image> decode_grey(image_input& input, const image_header& header,
+                                         bool safe_readings = true);
 
 } // namespace pindrel

@@ -9,14 +9,15 @@
 namespace pindrel {
 
 load_result load_image(const std::string& path, std::string_view fault_message,
-                       int fault_status) {
+                       int fault_status, decode_options options) {
     auto input = open_input(path);
     if (!input) {
         return {};
     }
     const image_header header = read_header(*input);
     const decode_limits limits = limits_for(header, input->size);
-    if (!limits.claim_fits || known_decoder_fault(*input, header)) {
+    if (!limits.claim_fits ||
+        (options.avoid_known_faults && known_decoder_fault(*input, header))) {
         return {};
     }
     box_state::set_fault_exit(fault_message, fault_status);
@@ -26,7 +27,7 @@ load_result load_image(const std::string& path, std::string_view fault_message,
     }
     box_state::set_memory_budget(limits.memory_bytes);
     box_state::set_decoding(true);
-    auto image = decode_grey(*input, header);
+    auto image = decode_grey(*input, header, options.avoid_known_faults);
     box_state::set_decoding(false);
     return {std::move(image), false};
 }
