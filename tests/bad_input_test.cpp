@@ -93,24 +93,26 @@ std::string le32(std::uint32_t v) {
     return le16(v & 0xFFFF) + le16(v >> 16);
 }
 
-// A 16x8 black and white BMP at 1 bit per pixel: each row's 2 bytes are padded to 4.
-std::string bmp_1_bit(const bytes& grey) {
+// A black and white BMP at 1 bit per pixel, each row padded to 4 bytes.
+std::string bmp_1_bit(const bytes& grey, int width, int height) {
     std::string rows;
-    for (int y = 7; y >= 0; --y) {
-        for (int half = 0; half < 2; ++half) {
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < width; x += 8) {
             unsigned bits = 0;
-            for (int x = 0; x < 8; ++x) {
-                bits = (bits << 1) | (grey[static_cast<std::size_t>(y * 16 + half * 8 + x)] != 0);
+            for (int k = 0; k < 8; ++k) {
+                bits = (bits << 1) | (grey[static_cast<std::size_t>(y * width + x + k)] != 0);
             }
-            rows += static_cast<char>(bits);
+            row += static_cast<char>(bits);
         }
-        rows += std::string(2, '\0');
+        rows += row + std::string((4 - row.size() % 4) % 4, '\0');
     }
     const std::string palette("\0\0\0\0\xFF\xFF\xFF\0", 8);
-    return "BM" + le32(62 + static_cast<std::uint32_t>(rows.size())) + le32(0) + le32(62) +
-           le32(40) + le32(16) + le32(8) + le16(1) + le16(1) + le32(0) +
-           le32(static_cast<std::uint32_t>(rows.size())) + le32(2835) + le32(2835) + le32(2) +
-           le32(0) + palette + rows;
+    const auto size = static_cast<std::uint32_t>(rows.size());
+    return "BM" + le32(62 + size) + le32(0) + le32(62) + le32(40) +
+           le32(static_cast<std::uint32_t>(width)) + le32(static_cast<std::uint32_t>(height)) +
+           le16(1) + le16(1) + le32(0) + le32(size) + le32(2835) + le32(2835) + le32(2) + le32(0) +
+           palette + rows;
 }
 
 // Only missing pixels make a file truncated: cut after its last pixel byte, a file converts as
@@ -126,7 +128,7 @@ TEST_F(BadInput, CutJustAfterThePixelsAndJustBefore) {
     for (std::size_t i = 0; i < black_white.size(); ++i) {
         black_white[i] = grey[i] > 127 ? 255 : 0;
     }
-    const std::string bmp = bmp_1_bit(black_white);
+    const std::string bmp = bmp_1_bit(black_white, 16, 8);
     bytes blocks(16 * 8);
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         blocks[i] = static_cast<std::uint8_t>(cli::greys[(i % 16) / 8]);
@@ -220,12 +222,31 @@ TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
     }
 }
 
-// Tiny inputs on which the decoder reserves or fills far more memory than the file could
-// hold: a PIC whose size its own header probe refuses (filled, so the deadline ends it), a PNG
-// whose first data chunk claims 2 GB (reserved, then refused), and a top-down BMP that claims
-// 339 million pixels (filled, then refused as truncated). Each ends in bounded time.
+// Tiny inputs on which the decoder, unguarded, reserves or fills far more memory than the file
+// could hold: a PIC and a top-down BMP that claim hundreds of millions of pixels in a few
+// hundred bytes (refused for the claim), a PNG whose first data chunk claims 2 GB, and an 8x8
+// PNG whose data inflates to 16 MB (both stopped by the decoder's memory budget).
 TEST_F(BadInput, DecoderOverrunsAreBounded) {
-    expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(30));
+    expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(2));
+}
+
+// A claim is held against the most pixels one byte of the format can yield. Files of one grey
+// coded as tightly as each format allows (or as a test can decode) still convert.
+TEST_F(BadInput, LargestExpansionsConvert) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/largest-expansions")) {
+        files.push_back(entry.path().string());
+    }
+    files.push_back(write_file("raw-1-bit.bmp", bmp_1_bit(bytes(2048 * 2048, 0), 2048, 2048)));
+    files.push_back(write_file("raw.pgm", "P5 1024 1024 255\n" + std::string(1024 * 1024, '\x40')));
+    for (const auto& file : files) {
+        SCOPED_TRACE(file);
+        const auto r = cli::pindrel({file, "tiles"});
+        ASSERT_EQ(r.exit_status, 0) << r.err;
+        const auto values = cli::parse_array(r.out).values;
+        EXPECT_EQ(r.out, reference::c_array("tiles", bytes(values.size(), 0)));
+        EXPECT_GE(values.size(), 1000u * 1000 / 4);
+    }
 }
 
 TEST_F(BadInput, ContentDecidesTheFormatNotTheName) {

@@ -53,6 +53,9 @@ process_result run_process(const std::string& program, const std::vector<std::st
             }
         }
         argv.push_back(nullptr);
+        if (options.before_exec) {
+            options.before_exec();
+        }
         char* envp[] = {nullptr};
         execve(program.c_str(), argv.data(), envp);
         _exit(127);

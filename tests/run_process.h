@@ -1,6 +1,7 @@
 // Runs a program with captured output, for the command-line tests.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct process_options {
     bool close_input = false;           // start with standard input closed
     std::string output_path{};          // send standard output to this file instead
     bool empty_argv = false;            // start with no argument vector at all, not even argv[0]
+    std::function<void()> before_exec{}; // runs in the child, just before the program starts
 };
 
 process_result run_process(const std::string& program, const std::vector<std::string>& args,
