@@ -1,9 +1,8 @@
 // Throughput of the three stages after decoding, on in-memory four-grey images.
 #include <benchmark/benchmark.h>
 
-#include <ostream>
+#include <cstdio>
 #include <random>
-#include <streambuf>
 
 #include "encode/encode.h"
 #include "output/c_array.h"
@@ -20,11 +19,11 @@ std::vector<std::uint8_t> noisy_image(int width, int height) {
     return grey;
 }
 
-// Counts what it is given and keeps nothing, so the writer is measured, not a string.
-class null_buffer : public std::streambuf {
-  protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-    int_type overflow(int_type c) override { return c; }
+// Keeps nothing, in large blocks, so the writer is measured rather than the device.
+struct null_output {
+    std::FILE* file = std::fopen("/dev/null", "w");
+    null_output() { std::setvbuf(file, nullptr, _IOFBF, 1 << 20); }
+    ~null_output() { std::fclose(file); }
 };
 
 void set_pixels_per_second(benchmark::State& state, int width, int height) {
@@ -58,8 +57,8 @@ void write_array(benchmark::State& state) {
     const int height = static_cast<int>(state.range(1));
     const auto indices = *pindrel::build_color_indices({width, height, noisy_image(width, height)});
     const auto tiles = pindrel::pack_tiles(indices, width, height);
-    null_buffer sink;
-    std::ostream out(&sink);
+    null_output sink;
+    std::FILE* out = sink.file;
     for (auto _ : state) {
         pindrel::write_c_array(out, "tiles", tiles);
     }
@@ -70,8 +69,8 @@ void all_stages(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const auto grey = noisy_image(width, height);
-    null_buffer sink;
-    std::ostream out(&sink);
+    null_output sink;
+    std::FILE* out = sink.file;
     for (auto _ : state) {
         const auto indices = pindrel::build_color_indices({width, height, grey});
         pindrel::write_c_array(out, "tiles", pindrel::pack_tiles(*indices, width, height));

@@ -3,8 +3,7 @@
 // process guards (processor time, fault signals, sandbox), so that a crash or hang in the
 // decoder shows up here as a finding.
 #include <cstdint>
-#include <ostream>
-#include <streambuf>
+#include <cstdio>
 
 #include "decode/box_state.h"
 #include "decode/decode.h"
@@ -15,12 +14,6 @@
 #include "output/c_array.h"
 
 namespace {
-
-class null_buffer : public std::streambuf {
-  protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-    int_type overflow(int_type c) override { return c; }
-};
 
 // Large images are valid inputs that only cost time; the tool's budgets cover them.
 constexpr std::uint64_t max_fuzzed_pixels = std::uint64_t{1} << 20;
@@ -44,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto image = pindrel::decode_grey(input, header);
     if (image && (image->width & 7) == 0 && (image->height & 7) == 0) {
         if (const auto indices = pindrel::build_color_indices(image->view())) {
-            null_buffer sink;
-            std::ostream out(&sink);
+            std::FILE* out = std::fopen("/dev/null", "w");
             pindrel::write_c_array(out, "tiles",
                                    pindrel::pack_tiles(*indices, image->width, image->height));
+            std::fclose(out);
         }
     }
     return 0;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <numeric>
-#include <sstream>
+#include <random>
 
 #include "output/c_array.h"
 #include "reference.h"
@@ -11,9 +12,13 @@ namespace {
 using bytes = std::vector<std::uint8_t>;
 
 std::string text_of(const std::string& name, const bytes& data) {
-    std::ostringstream out;
-    pindrel::write_c_array(out, name, data);
-    return out.str();
+    std::FILE* file = std::tmpfile();
+    pindrel::write_c_array(file, name, data);
+    std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
+    std::fclose(file);
+    return text;
 }
 
 struct text_case {
@@ -58,6 +63,22 @@ TEST(WriteCArray, MatchesOneFormattedPrintPerValue) {
         bytes data(size);
         std::iota(data.begin(), data.end(), std::uint8_t{3});
         ASSERT_EQ(text_of("big", data), reference::c_array("big", data)) << size << " bytes";
+    }
+}
+
+TEST(WriteCArray, PiecesOfAnySizeMakeTheSameText) {
+    bytes data(1000);
+    std::iota(data.begin(), data.end(), std::uint8_t{0});
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        std::string text = pindrel::c_array_opening("t");
+        for (std::size_t at = 0; at < data.size();) {
+            const std::size_t piece = std::min<std::size_t>(random() % 40, data.size() - at);
+            pindrel::append_c_array_values(text, std::span(data).subspan(at, piece), at);
+            at += piece;
+        }
+        text += pindrel::c_array_closing;
+        ASSERT_EQ(text, reference::c_array("t", data)) << "round " << round;
     }
 }
 

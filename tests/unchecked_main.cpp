@@ -1,7 +1,6 @@
 // The tool with its checks for the decoder's known faults turned off: the box alone must end
 // a run on such inputs cleanly. Built for the tests only.
 #include <cstdio>
-#include <iostream>
 
 #include "cli/arguments.h"
 #include "cli/convert.h"
@@ -13,5 +12,5 @@ int main(int argc, char** argv) {
     if (cmd.what != pindrel::action::convert) {
         return 2;
     }
-    return pindrel::convert(cmd, std::cout, stderr, {.avoid_known_faults = false});
+    return pindrel::convert(cmd, stdout, stderr, {.avoid_known_faults = false});
 }

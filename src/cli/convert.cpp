@@ -19,7 +19,7 @@ std::string unable_to_open(const std::string& path) {
 
 } // namespace
 
-int convert(const command& cmd, std::ostream& out, std::FILE* err, decode_options options) {
+int convert(const command& cmd, std::FILE* out, std::FILE* err, decode_options options) {
     const std::string cannot_open = unable_to_open(cmd.image_path);
     auto [image, box_failed] = load_image(cmd.image_path, cannot_open, exit_failure, options);
     if (box_failed) {
@@ -47,8 +47,7 @@ int convert(const command& cmd, std::ostream& out, std::FILE* err, decode_option
     image.reset(); // its memory is reused for the tiles
     write_c_array(out, cmd.array_name, pack_tiles(*indices, width, height));
 
-    out.flush();
-    if (!out) {
+    if (std::fflush(out) != 0 || std::ferror(out)) {
         std::fputs(text::unable_to_write, err);
         return exit_failure;
     }

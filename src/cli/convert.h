@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdio>
-#include <ostream>
 
 #include "cli/arguments.h"
 #include "decode/load.h"
@@ -17,6 +16,6 @@ inline constexpr int exit_usage = 2;
 // Decodes the image in its box, checks it and writes the array to `out`. Failures are told
 // in one message on `err`; all but a failed write are found before `out` is touched. Returns
 // the exit status.
-int convert(const command& cmd, std::ostream& out, std::FILE* err, decode_options options = {});
+int convert(const command& cmd, std::FILE* out, std::FILE* err, decode_options options = {});
 
 } // namespace pindrel

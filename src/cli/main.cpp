@@ -1,7 +1,6 @@
 // pindrel: converts an image of up to four grey levels into Game Boy tile data, printed as a
 // C array declaration.
 #include <cstdio>
-#include <iostream>
 
 #include "cli/arguments.h"
 #include "cli/convert.h"
@@ -30,5 +29,5 @@ int main(int argc, char** argv) {
     case action::convert:
         break;
     }
-    return convert(cmd, std::cout, stderr);
+    return convert(cmd, stdout, stderr);
 }

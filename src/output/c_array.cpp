@@ -8,45 +8,74 @@ namespace pindrel {
 
 namespace {
 
-// "0xHH," for every byte value, padded to 8 bytes so each copy is one fixed-size move.
+// ",0xHH" for every byte value, padded to 8 bytes so each copy is one fixed-size move.
 constexpr auto hex_values = [] {
     constexpr char digits[] = "0123456789ABCDEF";
     std::array<std::array<char, 8>, 256> table{};
     for (int v = 0; v < 256; ++v) {
-        table[v] = {'0', 'x', digits[v >> 4], digits[v & 0xF], ',', 0, 0, 0};
+        table[v] = {',', '0', 'x', digits[v >> 4], digits[v & 0xF], 0, 0, 0};
     }
     return table;
 }();
 
+// The longest a value's text gets: ",\n\t0xHH".
+constexpr std::size_t max_value_text = 7;
+
 } // namespace
 
-void write_c_array(std::ostream& out, std::string_view name, std::span<const std::uint8_t> bytes) {
-    // Lines of eight values read "\t0xHH,...,0xHH,\n"; the very last comma is left out. Text
-    // goes out in large blocks: a write per value would cost more than all the encoding.
-    constexpr std::size_t line_bytes = 1 + 8 * 5 + 1;
-    constexpr std::size_t block_lines = 1560;
-    char block[block_lines * line_bytes + 8];
+std::string c_array_opening(std::string_view name) {
+    return "const unsigned char " + std::string(name) + "[] = {\n";
+}
 
-    out << "const unsigned char " << name << "[] = {\n";
-    for (std::size_t line = 0; line < bytes.size(); line += 8 * block_lines) {
-        const std::size_t end = std::min(bytes.size(), line + 8 * block_lines);
-        char* at = block;
-        for (std::size_t j = line; j < end; ++j) {
-            if (j % 8 == 0) {
-                *at++ = '\t';
-            }
-            std::memcpy(at, hex_values[bytes[j]].data(), 8);
+void append_c_array_values(std::string& text, std::span<const std::uint8_t> bytes,
+                           std::uint64_t index) {
+    // Each value but the very first follows a comma; a line break and a tab come before the
+    // values at multiples of 8. A line's eight values go out with fixed-size copies.
+    const std::size_t start = text.size();
+    text.resize(start + bytes.size() * max_value_text + 8);
+    char* at = text.data() + start;
+    std::size_t i = 0;
+    const auto one_value = [&] {
+        if (index % 8 == 0) {
+            std::memcpy(at, ",\n\t", 3);
+            at += index == 0 ? 0 : 2;
+            *at++ = '\t';
+            std::memcpy(at, hex_values[bytes[i]].data() + 1, 4);
+            at += 4;
+        } else {
+            std::memcpy(at, hex_values[bytes[i]].data(), 8);
             at += 5;
-            if (j % 8 == 7) {
-                *at++ = '\n';
-            }
         }
-        if (end == bytes.size() && at != block) {
-            at -= (end % 8 == 0) ? 2 : 1; // drop the last comma (and its line break)
-        }
-        out.write(block, at - block);
+        ++i;
+        ++index;
+    };
+    while (i < bytes.size() && index % 8 != 0) {
+        one_value();
     }
-    out << "\n};\n";
+    for (; bytes.size() - i >= 8; i += 7, index += 7) {
+        one_value(); // starts the line
+        for (std::size_t k = 0; k < 7; ++k) {
+            std::memcpy(at + 5 * k, hex_values[bytes[i + k]].data(), 8);
+        }
+        at += 35;
+    }
+    while (i < bytes.size()) {
+        one_value();
+    }
+    text.resize(static_cast<std::size_t>(at - text.data()));
+}
+
+void write_c_array(std::FILE* out, std::string_view name, std::span<const std::uint8_t> bytes) {
+    const std::string opening = c_array_opening(name);
+    std::fwrite(opening.data(), 1, opening.size(), out);
+    constexpr std::size_t block = 8192;
+    std::string text;
+    for (std::size_t at = 0; at < bytes.size(); at += block) {
+        text.clear();
+        append_c_array_values(text, bytes.subspan(at, std::min(block, bytes.size() - at)), at);
+        std::fwrite(text.data(), 1, text.size(), out);
+    }
+    std::fwrite(c_array_closing.data(), 1, c_array_closing.size(), out);
 }
 
 } // namespace pindrel
