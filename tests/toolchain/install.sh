@@ -21,7 +21,7 @@ warnings=$(groff -man -ww -z "$page" 2>&1)
 # The page documents every message the tool can print.
 for message in 'Unable to open file' 'Image width is not a multiple of 8' \
     'Image height is not a multiple of 8' 'The image has more than 4 colors' \
-    'Unable to write the output'; do
+    'Unable to write the output' 'Unable to sandbox the image decoder on this system'; do
     grep -q "$message" "$page" || fail "the page does not mention: $message"
 done
 echo "installed bin/pindrel and share/man/man1/pindrel.1; groff -man -ww: no warnings"
