@@ -1,8 +1,11 @@
-// Throughput of the three stages after decoding, on in-memory four-grey images.
+// Throughput of the stages after decoding, on in-memory four-grey images: each stage on a
+// whole image and on one band of eight pixel rows, and all of them together as the tool runs
+// them, band by band.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "encode/encode.h"
 #include "output/c_array.h"
@@ -32,6 +35,16 @@ void set_pixels_per_second(benchmark::State& state, int width, int height) {
                                                     benchmark::Counter::kIsRate);
 }
 
+void find_levels(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto grey = noisy_image(width, height);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pindrel::find_grey_levels(grey));
+    }
+    set_pixels_per_second(state, width, height);
+}
+
 void color_indices(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
@@ -58,22 +71,76 @@ void write_array(benchmark::State& state) {
     const auto indices = *pindrel::build_color_indices({width, height, noisy_image(width, height)});
     const auto tiles = pindrel::pack_tiles(indices, width, height);
     null_output sink;
-    std::FILE* out = sink.file;
     for (auto _ : state) {
-        pindrel::write_c_array(out, "tiles", tiles);
+        pindrel::write_c_array(sink.file, "tiles", tiles);
     }
     set_pixels_per_second(state, width, height);
 }
 
+// One band of eight rows, width pixels wide, through buffers made once.
+void rank_band(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const auto grey = noisy_image(width, 8);
+    const auto levels = *pindrel::find_grey_levels(grey);
+    std::vector<std::uint8_t> indices(grey.size());
+    for (auto _ : state) {
+        pindrel::rank_by_brightness(grey, levels, indices);
+        benchmark::DoNotOptimize(indices.data());
+    }
+    set_pixels_per_second(state, width, 8);
+}
+
+void pack_band(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const auto indices = *pindrel::build_color_indices({width, 8, noisy_image(width, 8)});
+    std::vector<std::uint8_t> tiles(indices.size() / 4);
+    for (auto _ : state) {
+        pindrel::pack_tiles_into(indices, width, 8, tiles);
+        benchmark::DoNotOptimize(tiles.data());
+    }
+    set_pixels_per_second(state, width, 8);
+}
+
+void write_band(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const auto tiles = pindrel::pack_tiles(
+        *pindrel::build_color_indices({width, 8, noisy_image(width, 8)}), width, 8);
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        pindrel::append_c_array_values(text, tiles, 64);
+        benchmark::DoNotOptimize(text.data());
+    }
+    set_pixels_per_second(state, width, 8);
+}
+
+// Everything after decoding, as the tool does it: the levels of the whole image, then rank,
+// pack and write band by band.
 void all_stages(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const auto grey = noisy_image(width, height);
+    const std::size_t band_pixels = static_cast<std::size_t>(width) * 8;
+    std::vector<std::uint8_t> indices(band_pixels);
+    std::vector<std::uint8_t> tiles(band_pixels / 4);
+    std::string text;
     null_output sink;
-    std::FILE* out = sink.file;
     for (auto _ : state) {
-        const auto indices = pindrel::build_color_indices({width, height, grey});
-        pindrel::write_c_array(out, "tiles", pindrel::pack_tiles(*indices, width, height));
+        const auto levels = pindrel::find_grey_levels(grey);
+        std::uint64_t written = 0;
+        for (std::size_t band = 0; band < grey.size(); band += band_pixels) {
+            pindrel::rank_by_brightness(std::span(grey).subspan(band, band_pixels), *levels,
+                                        indices);
+            pindrel::pack_tiles_into(indices, width, 8, tiles);
+            pindrel::append_c_array_values(text, tiles, written);
+            written += tiles.size();
+            if (text.size() >= 1 << 16) {
+                std::fwrite(text.data(), 1, text.size(), sink.file);
+                text.clear();
+            }
+        }
+        std::fwrite(text.data(), 1, text.size(), sink.file);
+        text.clear();
     }
     set_pixels_per_second(state, width, height);
 }
@@ -83,9 +150,17 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Args({160, 144})->Args({1024, 1024})->Args({4096, 4096})->Unit(benchmark::kMillisecond);
 }
 
+void band_widths(benchmark::internal::Benchmark* b) {
+    b->Arg(160)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+}
+
 } // namespace
 
+BENCHMARK(find_levels)->Apply(sizes);
 BENCHMARK(color_indices)->Apply(sizes);
 BENCHMARK(pack)->Apply(sizes);
 BENCHMARK(write_array)->Apply(sizes);
+BENCHMARK(rank_band)->Apply(band_widths);
+BENCHMARK(pack_band)->Apply(band_widths);
+BENCHMARK(write_band)->Apply(band_widths);
 BENCHMARK(all_stages)->Apply(sizes);

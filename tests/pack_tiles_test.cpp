@@ -82,4 +82,22 @@ TEST(PackTiles, RandomImagesRoundTrip) {
     }
 }
 
+// The tiles of a tall image are those of its bands of eight rows, one after another.
+TEST(PackTiles, BandByBandAsAWhole) {
+    std::mt19937 random(12);
+    const int width = 40;
+    const int height = 64;
+    const bytes indices = image(width, height, [&](int, int) { return random() % 4; });
+    const bytes whole = pindrel::pack_tiles(indices, width, height);
+    bytes banded;
+    bytes band(static_cast<std::size_t>(width) * 2);
+    for (int y = 0; y < height; y += 8) {
+        const auto rows = std::span(indices).subspan(static_cast<std::size_t>(y) * width,
+                                                     static_cast<std::size_t>(width) * 8);
+        pindrel::pack_tiles_into(rows, width, 8, band);
+        banded.insert(banded.end(), band.begin(), band.end());
+    }
+    EXPECT_EQ(banded, whole);
+}
+
 } // namespace

@@ -15,15 +15,14 @@ std::uint8_t gather_bit0(std::uint64_t row) {
 
 } // namespace
 
-std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width,
-                                     std::int32_t height) {
+void pack_tiles_into(std::span<const std::uint8_t> indices, std::int32_t width,
+                     std::int32_t height, std::span<std::uint8_t> tile_bytes) {
     static_assert(std::endian::native == std::endian::little, "gather_bit0 reads byte 0 as bit 7");
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t tiles_across = w / 8;
     const std::size_t tiles_down = static_cast<std::size_t>(height) / 8;
-    std::vector<std::uint8_t> bytes(tiles_across * tiles_down * 16);
 
-    std::uint8_t* out = bytes.data();
+    std::uint8_t* out = tile_bytes.data();
     for (std::size_t ty = 0; ty < tiles_down; ++ty) {
         for (std::size_t tx = 0; tx < tiles_across; ++tx) {
             const std::uint8_t* segment = indices.data() + ty * 8 * w + tx * 8;
@@ -35,6 +34,12 @@ std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std:
             }
         }
     }
+}
+
+std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width,
+                                     std::int32_t height) {
+    std::vector<std::uint8_t> bytes(indices.size() / 4);
+    pack_tiles_into(indices, width, height, bytes);
     return bytes;
 }
 
