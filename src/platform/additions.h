@@ -1,10 +1,8 @@
-// What one POSIX system adds to the box and the run start: linux.cpp, or no_additions.cpp
-// where the system has none (macOS, the BSDs).
+// What one POSIX system adds to the box: linux.cpp, or no_additions.cpp where the system has
+// nothing to add (macOS, the BSDs).
 #pragma once
 
 namespace pindrel::platform {
-
-void tune_memory();
 
 // Allows from here on only what reading `input_descriptor`, decoding and writing the
 // standard streams need. False when the sandbox cannot be entered.

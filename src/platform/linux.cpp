@@ -1,24 +1,15 @@
-// Linux additions: a seccomp sandbox for the decoder, and allocator tuning for glibc.
+// Linux additions: a seccomp sandbox for the decoder.
 #include <fcntl.h>
-#include <malloc.h>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <memory>
 
 #include "platform/additions.h"
 
 namespace pindrel::platform {
-
-void tune_memory() {
-    // Page faults on fresh memory cost more than all the encoding: keep large blocks in the
-    // heap, so what the decoder frees is reused for the indices and tiles.
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, INT_MAX);
-}
 
 namespace {
 

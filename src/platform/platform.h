@@ -1,6 +1,6 @@
 // What differs between operating systems, behind one small interface: the start of a run,
-// opening files, and the decoder's box. posix.cpp and windows.cpp implement it; on Linux,
-// linux.cpp adds a sandbox and allocator tuning (additions.h).
+// opening files, and the decoder's box. posix.cpp implements it; on Linux, linux.cpp adds a
+// sandbox (additions.h).
 #pragma once
 
 #include <chrono>
@@ -10,8 +10,7 @@
 
 namespace pindrel::platform {
 
-// Once, first thing: standard input and output carry bytes unchanged, and the allocator is
-// set up for one short run.
+// Once, first thing: standard input and output carry bytes unchanged.
 void prepare_process();
 
 // The command line, each argument as UTF-8.

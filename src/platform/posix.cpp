@@ -79,7 +79,7 @@ bool limit_cpu_time(std::chrono::milliseconds allowed) {
 } // namespace
 
 void prepare_process() {
-    tune_memory();
+    // Standard input and output carry bytes unchanged here already.
 }
 
 std::vector<std::string> arguments(int argc, char** argv) {
