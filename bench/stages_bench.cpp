@@ -5,8 +5,9 @@
 
 #include <cstdio>
 #include <random>
-#include <string>
+#include <vector>
 
+#include "cli/write_tiles.h"
 #include "encode/encode.h"
 #include "output/c_array.h"
 
@@ -105,11 +106,9 @@ void write_band(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const auto tiles = pindrel::pack_tiles(
         *pindrel::build_color_indices({width, 8, noisy_image(width, 8)}), width, 8);
-    std::string text;
+    std::vector<char> text(pindrel::c_array_values_size(tiles.size()));
     for (auto _ : state) {
-        text.clear();
-        pindrel::append_c_array_values(text, tiles, 64);
-        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(pindrel::c_array_values(text, tiles, 64));
     }
     set_pixels_per_second(state, width, 8);
 }
@@ -120,27 +119,10 @@ void all_stages(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const auto grey = noisy_image(width, height);
-    const std::size_t band_pixels = static_cast<std::size_t>(width) * 8;
-    std::vector<std::uint8_t> indices(band_pixels);
-    std::vector<std::uint8_t> tiles(band_pixels / 4);
-    std::string text;
     null_output sink;
     for (auto _ : state) {
         const auto levels = pindrel::find_grey_levels(grey);
-        std::uint64_t written = 0;
-        for (std::size_t band = 0; band < grey.size(); band += band_pixels) {
-            pindrel::rank_by_brightness(std::span(grey).subspan(band, band_pixels), *levels,
-                                        indices);
-            pindrel::pack_tiles_into(indices, width, 8, tiles);
-            pindrel::append_c_array_values(text, tiles, written);
-            written += tiles.size();
-            if (text.size() >= 1 << 16) {
-                std::fwrite(text.data(), 1, text.size(), sink.file);
-                text.clear();
-            }
-        }
-        std::fwrite(text.data(), 1, text.size(), sink.file);
-        text.clear();
+        pindrel::write_tiles_in_bands(sink.file, "tiles", {width, height, grey}, *levels);
     }
     set_pixels_per_second(state, width, height);
 }

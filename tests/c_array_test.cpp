@@ -74,7 +74,11 @@ TEST(WriteCArray, PiecesOfAnySizeMakeTheSameText) {
         std::string text = pindrel::c_array_opening("t");
         for (std::size_t at = 0; at < data.size();) {
             const std::size_t piece = std::min<std::size_t>(random() % 40, data.size() - at);
-            pindrel::append_c_array_values(text, std::span(data).subspan(at, piece), at);
+            std::vector<char> buffer(pindrel::c_array_values_size(piece));
+            const std::size_t n =
+                pindrel::c_array_values(buffer, std::span(data).subspan(at, piece), at);
+            ASSERT_LE(n, buffer.size());
+            text.append(buffer.data(), n);
             at += piece;
         }
         text += pindrel::c_array_closing;

@@ -1,39 +1,14 @@
 #include "cli/convert.h"
 
 #include <string>
-#include <vector>
 
 #include "cli/text.h"
+#include "cli/write_tiles.h"
 #include "encode/encode.h"
-#include "output/c_array.h"
 
 namespace pindrel {
 
 namespace {
-
-// Ranks, packs and writes one band of eight pixel rows at a time, through buffers sized for a
-// band and used again for the next: nothing the size of the image is made after decoding.
-void write_tiles_in_bands(std::FILE* out, const std::string& name, const grey_image& image,
-                          const grey_levels& levels) {
-    const auto band_pixels = static_cast<std::size_t>(image.width) * 8;
-    std::vector<std::uint8_t> indices(band_pixels);
-    std::vector<std::uint8_t> tiles(band_pixels / 4);
-    std::string text = c_array_opening(name);
-    constexpr std::size_t text_block = 1 << 16; // written out once it is this long
-    std::uint64_t written = 0;
-    for (std::size_t band = 0; band < image.pixels.size(); band += band_pixels) {
-        rank_by_brightness(image.pixels.subspan(band, band_pixels), levels, indices);
-        pack_tiles_into(indices, image.width, 8, tiles);
-        append_c_array_values(text, tiles, written);
-        written += tiles.size();
-        if (text.size() >= text_block) {
-            std::fwrite(text.data(), 1, text.size(), out);
-            text.clear();
-        }
-    }
-    text += c_array_closing;
-    std::fwrite(text.data(), 1, text.size(), out);
-}
 
 std::string unable_to_open(const std::string& path) {
     const int size = std::snprintf(nullptr, 0, text::unable_to_open, path.c_str());

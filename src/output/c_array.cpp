@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace pindrel {
 
@@ -18,22 +19,19 @@ constexpr auto hex_values = [] {
     return table;
 }();
 
-// The longest a value's text gets: ",\n\t0xHH".
-constexpr std::size_t max_value_text = 7;
-
 } // namespace
 
 std::string c_array_opening(std::string_view name) {
     return "const unsigned char " + std::string(name) + "[] = {\n";
 }
 
-void append_c_array_values(std::string& text, std::span<const std::uint8_t> bytes,
+std::size_t c_array_values(std::span<char> text, std::span<const std::uint8_t> bytes,
                            std::uint64_t index) {
     // Each value but the very first follows a comma; a line break and a tab come before the
-    // values at multiples of 8. A line's eight values go out with fixed-size copies.
-    const std::size_t start = text.size();
-    text.resize(start + bytes.size() * max_value_text + 8);
-    char* at = text.data() + start;
+    // values at multiples of 8, so a value takes at most 7 characters (",\n\t0xHH"). A line's
+    // eight values go out with fixed-size copies of 8, which the last 8 characters make room
+    // for.
+    char* at = text.data();
     std::size_t i = 0;
     const auto one_value = [&] {
         if (index % 8 == 0) {
@@ -62,18 +60,17 @@ void append_c_array_values(std::string& text, std::span<const std::uint8_t> byte
     while (i < bytes.size()) {
         one_value();
     }
-    text.resize(static_cast<std::size_t>(at - text.data()));
+    return static_cast<std::size_t>(at - text.data());
 }
 
 void write_c_array(std::FILE* out, std::string_view name, std::span<const std::uint8_t> bytes) {
     const std::string opening = c_array_opening(name);
     std::fwrite(opening.data(), 1, opening.size(), out);
     constexpr std::size_t block = 8192;
-    std::string text;
+    std::vector<char> text(c_array_values_size(block));
     for (std::size_t at = 0; at < bytes.size(); at += block) {
-        text.clear();
-        append_c_array_values(text, bytes.subspan(at, std::min(block, bytes.size() - at)), at);
-        std::fwrite(text.data(), 1, text.size(), out);
+        const auto values = bytes.subspan(at, std::min(block, bytes.size() - at));
+        std::fwrite(text.data(), 1, c_array_values(text, values, at), out);
     }
     std::fwrite(c_array_closing.data(), 1, c_array_closing.size(), out);
 }

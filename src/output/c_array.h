@@ -19,9 +19,15 @@ namespace pindrel {
 // The declaration's first line.
 std::string c_array_opening(std::string_view name);
 
-// Appends the values of `bytes` to `text`; the first of them is value number `index` of the
-// array, which decides where lines break.
-void append_c_array_values(std::string& text, std::span<const std::uint8_t> bytes,
+// The most characters c_array_values writes for `count` values.
+constexpr std::size_t c_array_values_size(std::size_t count) {
+    return count * 7 + 8;
+}
+
+// Writes the text of the values `bytes` to the start of `text`, which holds at least
+// c_array_values_size(bytes.size()) characters, and returns how many it wrote. The first of
+// the values is value number `index` of the array, which decides where lines break.
+std::size_t c_array_values(std::span<char> text, std::span<const std::uint8_t> bytes,
                            std::uint64_t index);
 
 // The text after the last value.
