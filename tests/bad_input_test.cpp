@@ -67,6 +67,9 @@ TEST_F(BadInput, EveryFailureIsOneMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (cli::on_windows && c.file.find('\xff') != std::string::npos) {
+            continue; // a Windows command line is Unicode: these bytes cannot be typed there
+        }
         cli::expect_failure(cli::pindrel({c.file, "tiles"}), cli::open_message(c.file));
     }
 }
@@ -182,7 +185,8 @@ TEST_F(BadInput, CutJustAfterThePixelsAndJustBefore) {
     }
 }
 
-// Every file in the folder fails with one message, and within the time limit.
+// Every file in the folder fails with one message, well before the limit (which only guards
+// against a hang: the tool's processor budget for these is 3 s or more).
 void expect_each_refused(const std::string& folder, std::chrono::seconds limit) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string file = entry.path().string();
@@ -197,7 +201,7 @@ void expect_each_refused(const std::string& folder, std::chrono::seconds limit) 
 // arithmetic that C leaves undefined. The harmful ones are refused before it sees them (or read
 // another way), so the answer is quick, not a deadline.
 TEST_F(BadInput, KnownDecoderFaults) {
-    expect_each_refused(cli::fixtures_dir + "/decoder-faults", std::chrono::seconds(2));
+    expect_each_refused(cli::fixtures_dir + "/decoder-faults", std::chrono::seconds(10));
 }
 
 // With those checks turned off, the box alone ends each run: a crash becomes the message, an
@@ -227,7 +231,7 @@ TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
 // hundred bytes (refused for the claim), a PNG whose first data chunk claims 2 GB, and an 8x8
 // PNG whose data inflates to 16 MB (both stopped by the decoder's memory budget).
 TEST_F(BadInput, DecoderOverrunsAreBounded) {
-    expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(2));
+    expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(10));
 }
 
 // A claim is held against the most pixels one byte of the format can yield. Files of one grey

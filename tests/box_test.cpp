@@ -89,6 +89,9 @@ void spin_for(std::chrono::milliseconds time) {
 
 // Each row tries one thing; the child exits 0 when the system refused it.
 TEST(Box, ClosedToFilesSocketsAndPrograms) {
+    if (!PINDREL_SANDBOXED) {
+        GTEST_SKIP() << "built without a sandbox (the plain POSIX path)";
+    }
     const struct {
         const char* what;
         std::function<int()> attempt;

@@ -15,6 +15,9 @@ namespace cli {
 
 using bytes = std::vector<std::uint8_t>;
 
+// The tool under test is a Windows build, run under Wine.
+inline constexpr bool on_windows = TESTED_ON_WINDOWS;
+
 inline const std::string fixtures_dir = FIXTURES_DIR;
 inline const std::string examples_dir = EXAMPLES_DIR;
 

@@ -74,6 +74,9 @@ TEST_F(Cli, HelpForms) {
 }
 
 TEST_F(Cli, EmptyArgumentVectorGetsTheHelpText) {
+    if (on_windows) {
+        GTEST_SKIP() << "Windows programs always have a command line";
+    }
     // Recent Linux kernels hand such a program an empty argv[0], older ones none at all; either
     // way it must not read past the vector. The status differs between the two, so it is not
     // checked here.
@@ -293,6 +296,10 @@ TEST_F(Cli, OneArgumentNamesTheArrayAfterTheFile) {
         SCOPED_TRACE(c.file);
         expect_converted(pindrel({write_png(c.file, 8, 8, grey)}), c.name, grey, 8, 8);
     }
+    // A folder written with a backslash: a folder on Windows, part of the name elsewhere.
+    std::string path = write_png(on_windows ? "art/hero.png" : "art\\hero.png", 8, 8, grey);
+    path[path.rfind(on_windows ? '/' : '\\')] = '\\';
+    expect_converted(pindrel({path}), on_windows ? "hero_tiles" : "art_hero_tiles", grey, 8, 8);
 }
 
 TEST_F(Cli, StandardInput) {

@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include "platform/platform.h"
+
 namespace pindrel {
 
 bool string_equals(const char* text, const char* keyword, std::int32_t length) {
@@ -12,7 +14,8 @@ bool string_equals(const char* text, const char* keyword, std::int32_t length) {
 }
 
 std::string default_array_name(const std::string& image_path) {
-    std::string stem = image_path == "-" ? "" : image_path.substr(image_path.rfind('/') + 1);
+    const auto folder_end = image_path.find_last_of(platform::folder_separators());
+    std::string stem = image_path == "-" ? "" : image_path.substr(folder_end + 1);
     if (const auto dot = stem.rfind('.'); dot != std::string::npos) {
         stem.erase(dot);
     }

@@ -2,7 +2,7 @@
 #include "decode/decoder_allocator.h"
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -20,11 +20,16 @@ struct memory_state {
 // The path can be as long as the command line allows; past this the message is cut.
 constexpr std::size_t message_capacity = 8192;
 
+namespace stage {
+enum : int { not_started, decoding, over };
+}
+
 struct fault_state {
     char message[message_capacity];
     std::size_t length = 0;
     int status = 1;
-    volatile std::sig_atomic_t decoding = 0;
+    // Read by signal handlers and, on Windows, by the watchdog thread.
+    std::atomic<int> stage = stage::not_started;
 };
 
 memory_state memory;
@@ -70,12 +75,18 @@ void set_fault_exit(std::string_view message, int status) {
 }
 
 void set_decoding(bool decoding) {
-    fault.decoding = decoding ? 1 : 0;
+    fault.stage.store(decoding ? stage::decoding : stage::over);
 }
 
 bool decoding() {
-    return fault.decoding != 0;
+    return fault.stage.load() == stage::decoding;
 }
+
+bool decoding_over() {
+    return fault.stage.load() == stage::over;
+}
+
+static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
 
 std::string_view fault_message() {
     return {fault.message, fault.length};

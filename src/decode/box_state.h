@@ -21,8 +21,9 @@ std::uint64_t memory_peak();
 void set_fault_exit(std::string_view message, int status);
 void set_decoding(bool decoding);
 
-// For the handlers: async-signal-safe, no allocation.
+// For the handlers: async-signal-safe, no allocation; may be read from any thread.
 bool decoding();
+bool decoding_over(); // decoding started and has ended
 std::string_view fault_message();
 int fault_status();
 

@@ -159,16 +159,17 @@ void read_hdr_size(byte_reader& in, image_header& header) {
         return;
     }
     char* rest = nullptr;
-    const long height = std::strtol(size.c_str() + 3, &rest, 10);
+    const long long height = std::strtoll(size.c_str() + 3, &rest, 10);
     while (*rest == ' ') {
         ++rest;
     }
     if (std::strncmp(rest, "+X ", 3) != 0) {
         return;
     }
-    const long width = std::strtol(rest + 3, nullptr, 10);
-    header.height = static_cast<std::uint64_t>(std::clamp(height, 0L, INT_MAX + 1L));
-    header.width = static_cast<std::uint64_t>(std::clamp(width, 0L, INT_MAX + 1L));
+    const long long width = std::strtoll(rest + 3, nullptr, 10);
+    constexpr long long beyond_any = 1LL << 32;
+    header.height = static_cast<std::uint64_t>(std::clamp(height, 0LL, beyond_any));
+    header.width = static_cast<std::uint64_t>(std::clamp(width, 0LL, beyond_any));
 }
 
 } // namespace

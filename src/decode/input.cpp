@@ -1,7 +1,5 @@
 #include "decode/input.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -42,12 +40,12 @@ bool read_to_end(std::FILE* stream, std::vector<std::uint8_t>& out) {
 std::optional<image_input> open_input(const std::string& path) {
     image_input input;
     input.file.reset(path == "-" ? stdin : platform::open_for_reading(path));
-    struct stat info {};
-    if (!input.file || fstat(fileno(input.file.get()), &info) != 0 || S_ISDIR(info.st_mode)) {
+    const auto facts = input.file ? platform::describe(input.file.get()) : std::nullopt;
+    if (!facts || facts->kind == platform::file_kind::directory) {
         return std::nullopt;
     }
-    if (S_ISREG(info.st_mode)) {
-        input.size = static_cast<std::uint64_t>(info.st_size);
+    if (facts->kind == platform::file_kind::regular) {
+        input.size = facts->size;
         return input;
     }
     if (!read_to_end(input.file.get(), input.bytes) || input.bytes.empty()) {

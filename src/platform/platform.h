@@ -1,11 +1,14 @@
 // What differs between operating systems, behind one small interface: the start of a run,
-// opening files, and the decoder's box. posix.cpp implements it; on Linux, linux.cpp adds a
-// sandbox (additions.h).
+// the command line, files, and the decoder's box. posix.cpp and windows.cpp implement it; on
+// Linux, linux.cpp adds a sandbox (additions.h).
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pindrel::platform {
@@ -16,8 +19,19 @@ void prepare_process();
 // The command line, each argument as UTF-8.
 std::vector<std::string> arguments(int argc, char** argv);
 
+// The characters that end a folder's name in a path.
+std::string_view folder_separators();
+
 // Opens a file for reading in binary mode; the path is UTF-8. Null when it cannot.
 std::FILE* open_for_reading(const std::string& path);
+
+enum class file_kind { regular, directory, stream };
+struct file_facts {
+    file_kind kind = file_kind::stream;
+    std::uint64_t size = 0; // of a regular file
+};
+// What an open file is; empty when the system cannot tell.
+std::optional<file_facts> describe(std::FILE* file);
 
 struct box_rules {
     std::chrono::milliseconds cpu_time{0}; // processor time the rest of the run may use

@@ -1,0 +1,157 @@
+// Windows: the command line and paths in UTF-16 made UTF-8, standard streams in binary mode,
+// and the decoder's box made of a last-chance exception filter and a watchdog thread that
+// counts the process's processor time. No sandbox.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "decode/box_state.h"
+#include "platform/platform.h"
+
+namespace pindrel::platform {
+
+namespace {
+
+std::wstring to_utf16(const std::string& text) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::string to_utf8(const wchar_t* wide) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+// Ends the process from any thread or exception filter, the way a fault while decoding must.
+[[noreturn]] void end_with_fault_message() {
+    const auto message = box_state::fault_message();
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(message.size()),
+              &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(box_state::fault_status()));
+    std::_Exit(box_state::fault_status());
+}
+
+LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS*) {
+    if (box_state::decoding()) {
+        end_with_fault_message();
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+extern "C" void on_abort(int) {
+    if (box_state::decoding()) {
+        end_with_fault_message();
+    }
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+}
+
+std::uint64_t processor_time_100ns() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto value = [](FILETIME t) {
+        return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return value(kernel) + value(user);
+}
+
+struct watch {
+    std::uint64_t allowed; // processor time, in 100 ns
+    HANDLE started;
+};
+
+// Looks at the process's processor time every few milliseconds while decoding, and ends once
+// decoding is over.
+DWORD WINAPI watch_processor_time(void* argument) {
+    const watch w = *static_cast<const watch*>(argument);
+    SetEvent(w.started);
+    while (!box_state::decoding_over()) {
+        Sleep(20);
+        if (box_state::decoding() && processor_time_100ns() >= w.allowed) {
+            end_with_fault_message();
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void prepare_process() {
+    // Bytes in, bytes out: no line-end translation on the standard streams.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    // A crash never opens an error dialog or starts a debugger.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
+std::vector<std::string> arguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; wide && i < count; ++i) {
+        args.push_back(to_utf8(wide[i]));
+    }
+    LocalFree(wide);
+    return args;
+}
+
+std::string_view folder_separators() {
+    return "/\\";
+}
+
+std::FILE* open_for_reading(const std::string& path) {
+    return _wfopen(to_utf16(path).c_str(), L"rb");
+}
+
+std::optional<file_facts> describe(std::FILE* file) {
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) != 0) {
+        return std::nullopt;
+    }
+    if ((info.st_mode & _S_IFMT) == _S_IFDIR) {
+        return file_facts{file_kind::directory, 0};
+    }
+    if ((info.st_mode & _S_IFMT) == _S_IFREG) {
+        return file_facts{file_kind::regular, static_cast<std::uint64_t>(info.st_size)};
+    }
+    return file_facts{file_kind::stream, 0};
+}
+
+bool close_box(const box_rules& rules) {
+    // Room on the stack for the filter after a stack overflow.
+    ULONG guarantee = 64 * 1024;
+    SetThreadStackGuarantee(&guarantee);
+    SetUnhandledExceptionFilter(on_unhandled_exception);
+    if (std::signal(SIGABRT, on_abort) == SIG_ERR) {
+        return false;
+    }
+    // The watchdog is running before this returns: a process that ends while a thread of it
+    // is still starting upsets Wine.
+    watch w{processor_time_100ns() + static_cast<std::uint64_t>(rules.cpu_time.count()) * 10'000,
+            CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE watchdog =
+        w.started ? CreateThread(nullptr, 64 * 1024, watch_processor_time, &w, 0, nullptr) : nullptr;
+    const bool running = watchdog && WaitForSingleObject(w.started, INFINITE) == WAIT_OBJECT_0;
+    if (watchdog) {
+        CloseHandle(watchdog);
+    }
+    if (w.started) {
+        CloseHandle(w.started);
+    }
+    return running;
+}
+
+} // namespace pindrel::platform
