@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The release packages hold what they should, and the binary each holds converts the bundled
+# example exactly as the tool built here does.
+#   package.sh DIST_DIR EXPECTED_OUTPUT
+source "$(dirname "$0")/toolchain/common.sh"
+dist=$1
+expected=$2
+root="$(cd "$(dirname "$0")/.." && pwd)"
+example="$root/examples/flower.png"
+need lintian
+need wine
+
+deb=$(ls "$dist"/pindrel_*_amd64.deb)
+tarball=$(ls "$dist"/pindrel-*-linux-x86_64.tar.gz)
+zipfile=$(ls "$dist"/pindrel-*-windows-x86_64.zip)
+
+# The Debian package: its files, no dependency beyond the C library, no lintian error, and
+# its binary runs.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$scratch/deb-files"
+printf '%s\n' ./usr/bin/pindrel ./usr/share/doc/pindrel/changelog.gz \
+    ./usr/share/doc/pindrel/copyright ./usr/share/man/man1/pindrel.1.gz |
+    diff - "$scratch/deb-files" || fail "the .deb holds other files"
+depends=$(dpkg-deb -f "$deb" Depends)
+[[ "$depends" =~ ^libc6(\ \(\>=\ [0-9.]+\))?$ ]] || fail "the .deb depends on: $depends"
+lintian --no-tag-display-limit "$deb" >"$scratch/lintian" 2>&1 || true
+if grep -q '^E:' "$scratch/lintian"; then fail "lintian: $(grep '^E:' "$scratch/lintian")"; fi
+dpkg-deb -x "$deb" "$scratch/deb"
+"$scratch/deb/usr/bin/pindrel" "$example" flower_tiles | cmp - "$expected" ||
+    fail "the .deb's binary converts differently"
+
+# The Linux archive: one folder; a binary with no interpreter and no shared library.
+tar -C "$scratch" -xzf "$tarball"
+folder="$scratch/$(basename "$tarball" .tar.gz)"
+(cd "$folder" && ls) | sort | tr '\n' ' ' >"$scratch/tar-files"
+[ "$(cat "$scratch/tar-files")" = "LICENSE README.md THIRD-PARTY-NOTICES.txt pindrel pindrel.1 " ] ||
+    fail "the archive holds: $(cat "$scratch/tar-files")"
+readelf -l "$folder/pindrel" | grep -q 'INTERP' && fail "the archive's binary needs a loader"
+readelf -d "$folder/pindrel" | grep -q 'NEEDED' && fail "the archive's binary needs shared libraries"
+env -i "$folder/pindrel" "$example" flower_tiles | cmp - "$expected" ||
+    fail "the archive's binary converts differently"
+
+# The Windows archive: one folder; only Windows' own DLLs; under Wine, the same bytes.
+unzip -q "$zipfile" -d "$scratch/zip"
+folder="$scratch/zip/$(basename "$zipfile" .zip)"
+(cd "$folder" && ls) | sort | tr '\n' ' ' >"$scratch/zip-files"
+[ "$(cat "$scratch/zip-files")" = "LICENSE.txt README.md THIRD-PARTY-NOTICES.txt pindrel-manual.txt pindrel.exe " ] ||
+    fail "the zip holds: $(cat "$scratch/zip-files")"
+x86_64-w64-mingw32-objdump -p "$folder/pindrel.exe" | sed -n 's/^\tDLL Name: //p' | sort >"$scratch/dlls"
+grep -v -x -i -e KERNEL32.dll -e msvcrt.dll -e SHELL32.dll "$scratch/dlls" &&
+    fail "pindrel.exe needs DLLs beyond Windows' own"
+grep -q 'Unable to open file' "$folder/pindrel-manual.txt" || fail "the manual's text is missing"
+export HOME="$scratch/wine-home" WINEPREFIX="$scratch/wine-prefix" WINEDEBUG=-all
+mkdir -p "$HOME"
+wine "$folder/pindrel.exe" "$example" flower_tiles </dev/null 2>"$scratch/wine-err" | cmp - "$expected" ||
+    fail "pindrel.exe converts differently: $(cat "$scratch/wine-err")"
+wineserver -k 2>/dev/null || true
+echo "packages: the .deb (lintian: no errors), the static archive and the Windows zip hold what they should; each binary converts the example as this build does"
