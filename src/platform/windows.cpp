@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <csignal>
 #include <cstdlib>
 
 #include "decode/box_state.h"
 #include "platform/platform.h"
+
+// The C runtime's own split of the UTF-16 command line, as wmain would receive it. (Splitting it
+// with the shell's CommandLineToArgvW instead loads shell32, which costs more than a run.)
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment,
+                              int expand_wildcards, int* startup_info);
 
 namespace pindrel::platform {
 
@@ -99,12 +102,15 @@ void prepare_process() {
 
 std::vector<std::string> arguments(int, char**) {
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    int startup_info = 0;
     std::vector<std::string> args;
-    for (int i = 0; wide && i < count; ++i) {
-        args.push_back(to_utf8(wide[i]));
+    if (__wgetmainargs(&count, &wide, &environment, 0, &startup_info) == 0) {
+        for (int i = 0; i < count; ++i) {
+            args.push_back(to_utf8(wide[i]));
+        }
     }
-    LocalFree(wide);
     return args;
 }
 
