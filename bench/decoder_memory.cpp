@@ -13,16 +13,26 @@ namespace {
 const char* name_of(pindrel::image_format format) {
     using enum pindrel::image_format;
     switch (format) {
-    case png: return "PNG";
-    case bmp: return "BMP";
-    case gif: return "GIF";
-    case psd: return "PSD";
-    case pic: return "PIC";
-    case jpeg: return "JPEG";
-    case pnm: return "PNM";
-    case hdr: return "HDR";
-    case tga: return "TGA";
-    case none: break;
+    case png:
+        return "PNG";
+    case bmp:
+        return "BMP";
+    case gif:
+        return "GIF";
+    case psd:
+        return "PSD";
+    case pic:
+        return "PIC";
+    case jpeg:
+        return "JPEG";
+    case pnm:
+        return "PNM";
+    case hdr:
+        return "HDR";
+    case tga:
+        return "TGA";
+    case none:
+        break;
     }
     return "-";
 }

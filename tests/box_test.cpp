@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -106,7 +106,8 @@ TEST(Box, ClosedToFilesSocketsAndPrograms) {
              execv("/bin/true", argv);
              return 0; // still here: execv failed
          }},
-        {"fork", [] {
+        {"fork",
+         [] {
              const pid_t pid = fork();
              if (pid == 0) {
                  _exit(0);
@@ -151,7 +152,8 @@ TEST(Box, FaultsWhileDecodingEndTheRun) {
              return *reinterpret_cast<volatile int*>(nowhere);
          }},
         {"stack overflow", [] { return overflow_the_stack(0); }},
-        {"abort", [] {
+        {"abort",
+         [] {
              std::abort();
              return 0;
          }},

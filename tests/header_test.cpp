@@ -23,14 +23,15 @@ std::string be32(std::uint32_t v) {
 }
 
 std::string bmp(std::int32_t width, std::int32_t height) {
-    return "BM" + le32(0) + le32(0) + le32(54) + le32(40) + le32(static_cast<std::uint32_t>(width)) +
-           le32(static_cast<std::uint32_t>(height)) + le16(1) + le16(24) + std::string(24, '\0');
+    return "BM" + le32(0) + le32(0) + le32(54) + le32(40) +
+           le32(static_cast<std::uint32_t>(width)) + le32(static_cast<std::uint32_t>(height)) +
+           le16(1) + le16(24) + std::string(24, '\0');
 }
 
 std::string tga(unsigned map_type, unsigned type, unsigned bits, unsigned entry_bits = 0) {
     return std::string{'\0', static_cast<char>(map_type), static_cast<char>(type)} +
-           std::string(4, '\0') + static_cast<char>(entry_bits) + std::string(4, '\0') +
-           le16(40) + le16(24) + std::string{static_cast<char>(bits), '\0'};
+           std::string(4, '\0') + static_cast<char>(entry_bits) + std::string(4, '\0') + le16(40) +
+           le16(24) + std::string{static_cast<char>(bits), '\0'};
 }
 
 pindrel::image_header header_of(const std::string& bytes) {
@@ -65,7 +66,8 @@ TEST(ReadHeader, FormatAndClaimedSize) {
          std::string("\xFF\xFF\xD8\xFF\xE0", 5) + be16(6) + "JFIF" + "\xFF\xC0" + be16(11) +
              "\x08" + be16(24) + be16(40),
          image_format::jpeg, 40, 24},
-        {"progressive JPEG", std::string("\xFF\xD8\xFF\xC2", 4) + be16(11) + "\x08" + be16(24) + be16(40),
+        {"progressive JPEG",
+         std::string("\xFF\xD8\xFF\xC2", 4) + be16(11) + "\x08" + be16(24) + be16(40),
          image_format::jpeg, 40, 24},
         {"PGM with a comment", "P5\n# made here\n40 24\n255\n", image_format::pnm, 40, 24},
         {"HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 24 +X 40\n", image_format::hdr, 40, 24},

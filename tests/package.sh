@@ -10,6 +10,15 @@ example="$root/examples/flower.png"
 need lintian
 need wine
 
+# The names in FOLDER, sorted, must be exactly the rest of the arguments.
+expect_listing() {
+    local folder=$1
+    shift
+    local found
+    found=$(cd "$folder" && ls | sort | tr '\n' ' ')
+    [ "$found" = "$* " ] || fail "$(basename "$folder") holds: $found"
+}
+
 deb=$(ls "$dist"/pindrel_*_amd64.deb)
 tarball=$(ls "$dist"/pindrel-*-linux-x86_64.tar.gz)
 zipfile=$(ls "$dist"/pindrel-*-windows-x86_64.zip)
@@ -31,9 +40,7 @@ dpkg-deb -x "$deb" "$scratch/deb"
 # The Linux archive: one folder; a binary with no interpreter and no shared library.
 tar -C "$scratch" -xzf "$tarball"
 folder="$scratch/$(basename "$tarball" .tar.gz)"
-(cd "$folder" && ls) | sort | tr '\n' ' ' >"$scratch/tar-files"
-[ "$(cat "$scratch/tar-files")" = "LICENSE README.md THIRD-PARTY-NOTICES.txt pindrel pindrel.1 " ] ||
-    fail "the archive holds: $(cat "$scratch/tar-files")"
+expect_listing "$folder" LICENSE README.md THIRD-PARTY-NOTICES.txt pindrel pindrel.1
 readelf -l "$folder/pindrel" | grep -q 'INTERP' && fail "the archive's binary needs a loader"
 readelf -d "$folder/pindrel" | grep -q 'NEEDED' && fail "the archive's binary needs shared libraries"
 env -i "$folder/pindrel" "$example" flower_tiles | cmp - "$expected" ||
@@ -42,9 +49,7 @@ env -i "$folder/pindrel" "$example" flower_tiles | cmp - "$expected" ||
 # The Windows archive: one folder; only Windows' own DLLs; under Wine, the same bytes.
 unzip -q "$zipfile" -d "$scratch/zip"
 folder="$scratch/zip/$(basename "$zipfile" .zip)"
-(cd "$folder" && ls) | sort | tr '\n' ' ' >"$scratch/zip-files"
-[ "$(cat "$scratch/zip-files")" = "LICENSE.txt README.md THIRD-PARTY-NOTICES.txt pindrel-manual.txt pindrel.exe " ] ||
-    fail "the zip holds: $(cat "$scratch/zip-files")"
+expect_listing "$folder" LICENSE.txt README.md THIRD-PARTY-NOTICES.txt pindrel-manual.txt pindrel.exe
 x86_64-w64-mingw32-objdump -p "$folder/pindrel.exe" | sed -n 's/^\tDLL Name: //p' | sort >"$scratch/dlls"
 grep -v -x -i -e KERNEL32.dll -e msvcrt.dll -e SHELL32.dll "$scratch/dlls" &&
     fail "pindrel.exe needs DLLs beyond Windows' own"

@@ -14,10 +14,10 @@ struct process_result {
 };
 
 struct process_options {
-    std::optional<std::string> input{}; // bytes for standard input; /dev/null when absent
-    bool close_input = false;           // start with standard input closed
-    std::string output_path{};          // send standard output to this file instead
-    bool empty_argv = false;            // start with no argument vector at all, not even argv[0]
+    std::optional<std::string> input{};  // bytes for standard input; /dev/null when absent
+    bool close_input = false;            // start with standard input closed
+    std::string output_path{};           // send standard output to this file instead
+    bool empty_argv = false;             // start with no argument vector at all, not even argv[0]
     std::function<void()> before_exec{}; // runs in the child, just before the program starts
 };
 

@@ -40,7 +40,8 @@ command parse_arguments(const std::vector<std::string>& args) {
     case 1:
         return {action::help, {}, {}};
     case 2:
-        if (string_equals(args[1].c_str(), "info", 4) || string_equals(args[1].c_str(), "help", 4)) {
+        if (string_equals(args[1].c_str(), "info", 4) ||
+            string_equals(args[1].c_str(), "help", 4)) {
             return {action::help, {}, {}};
         }
         return {action::convert, args[1], default_array_name(args[1])};

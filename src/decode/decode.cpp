@@ -36,7 +36,8 @@ struct watched_stream {
         const auto wanted = static_cast<std::size_t>(std::max(size, 0));
         std::size_t n = self->in.read(data, wanted);
         if (n < wanted) {
-            const auto extra = static_cast<std::size_t>(std::min<std::uint64_t>(wanted - n, self->filler));
+            const auto extra =
+                static_cast<std::size_t>(std::min<std::uint64_t>(wanted - n, self->filler));
             std::memset(data + n, filler_byte, extra);
             self->filler -= extra;
             n += extra;
@@ -108,13 +109,12 @@ std::optional<decoded_image> load(watched_stream& in, const image_header& header
     int width = 0;
     int height = 0;
     int channels_in_file = 0;
-    std::uint8_t* pixels =
-        safe && header.format == image_format::pic
-            ? load_pic(in, &width, &height, &channels_in_file)
-        : safe && header.format == image_format::pnm && header.wide_samples
-            ? load_pnm_16_bit(in, &width, &height, &channels_in_file)
-            : stbi_load_from_callbacks(&watched_stream::callbacks, &in, &width, &height,
-                                       &channels_in_file, 1);
+    std::uint8_t* pixels = safe && header.format == image_format::pic
+                               ? load_pic(in, &width, &height, &channels_in_file)
+                           : safe && header.format == image_format::pnm && header.wide_samples
+                               ? load_pnm_16_bit(in, &width, &height, &channels_in_file)
+                               : stbi_load_from_callbacks(&watched_stream::callbacks, &in, &width,
+                                                          &height, &channels_in_file, 1);
     decoded_image image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), width,
                         height};
     if (!image.pixels || width <= 0 || height <= 0) {
@@ -126,9 +126,7 @@ std::optional<decoded_image> load(watched_stream& in, const image_header& header
 // Tells decodings apart without keeping two pictures in the decoder's memory budget.
 std::uint64_t fingerprint(const decoded_image& image) {
     std::uint64_t hash = 14695981039346656037u; // FNV-1a
-    const auto mix = [&hash](std::uint64_t value) {
-        hash = (hash ^ value) * 1099511628211u;
-    };
+    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211u; };
     mix(static_cast<std::uint64_t>(image.width));
     mix(static_cast<std::uint64_t>(image.height));
     for (const std::uint8_t g : image.view().pixels) {

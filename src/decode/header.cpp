@@ -33,9 +33,8 @@ bool is_png(const head_bytes& h) {
 
 bool is_bmp(const head_bytes& h) {
     const std::uint32_t header_size = h.le32(14);
-    return h.starts_with(0, "BM") && (header_size == 12 || header_size == 40 ||
-                                       header_size == 56 || header_size == 108 ||
-                                       header_size == 124);
+    return h.starts_with(0, "BM") && (header_size == 12 || header_size == 40 || header_size == 56 ||
+                                      header_size == 108 || header_size == 124);
 }
 
 bool is_gif(const head_bytes& h) {
@@ -68,8 +67,8 @@ bool is_tga(const head_bytes& h) {
     }
     if (map_type == 1) {
         const int entry_bits = h.bytes[7];
-        if ((type != 1 && type != 9) || (entry_bits != 8 && entry_bits != 15 &&
-                                         entry_bits != 16 && entry_bits != 24 && entry_bits != 32)) {
+        if ((type != 1 && type != 9) || (entry_bits != 8 && entry_bits != 15 && entry_bits != 16 &&
+                                         entry_bits != 24 && entry_bits != 32)) {
             return false;
         }
         if (bits != 8 && bits != 16) {
@@ -193,7 +192,8 @@ image_header read_header(image_input& input) {
             size(h.le16(18), h.le16(20));
         } else {
             const auto height = static_cast<std::int32_t>(h.le32(22));
-            size(h.le32(18), static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(height))));
+            size(h.le32(18),
+                 static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(height))));
         }
     } else if (is_gif(h)) {
         header.format = image_format::gif;

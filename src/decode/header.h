@@ -16,8 +16,8 @@ struct image_header {
     // negative height, counted here as positive.
     std::uint64_t width = 0;
     std::uint64_t height = 0;
-    bool wide_samples = false;  // PNM with 16-bit samples
-    bool huge_numbers = false;  // PNM header numbers beyond an int
+    bool wide_samples = false; // PNM with 16-bit samples
+    bool huge_numbers = false; // PNM header numbers beyond an int
 
     // Saturates rather than wrapping around.
     std::uint64_t pixels() const {

@@ -63,7 +63,8 @@ input_reader::input_reader(image_input& input) : input_(input) {
 }
 
 std::size_t input_reader::read(void* into, std::size_t count) {
-    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, input_.size - std::min(position_, input_.size)));
+    count = static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, input_.size - std::min(position_, input_.size)));
     std::size_t done = count;
     if (input_.file) {
         done = std::fread(into, 1, count, input_.file.get());
@@ -85,7 +86,8 @@ void input_reader::skip(std::uint64_t count) {
     // Reading forward needs no seek, which keeps this to standard C on every platform.
     char scratch[4096];
     while (count > 0 && !at_end()) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof scratch));
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof scratch));
         const std::size_t done = read(scratch, step);
         if (done == 0) {
             break;

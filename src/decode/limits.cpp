@@ -42,7 +42,9 @@ std::uint64_t bytes_per_pixel(image_format format) {
 }
 
 std::uint64_t padded_pixels(const image_header& header) {
-    const auto pad = [](std::uint64_t side) { return std::min<std::uint64_t>(side + 31, std::uint64_t{1} << 32) / 32 * 32; };
+    const auto pad = [](std::uint64_t side) {
+        return std::min<std::uint64_t>(side + 31, std::uint64_t{1} << 32) / 32 * 32;
+    };
     return pad(header.width) * pad(header.height);
 }
 

@@ -13,8 +13,8 @@ struct decode_limits {
     // False when the header claims more pixels than the input's bytes could hold in its
     // format: the file is missing pixels, and the decoder would fill memory for nothing.
     bool claim_fits = true;
-    std::uint64_t memory_bytes = 0;           // the most the decoder may hold at once
-    std::chrono::milliseconds cpu_time{0};    // the processor time decoding may use
+    std::uint64_t memory_bytes = 0;        // the most the decoder may hold at once
+    std::chrono::milliseconds cpu_time{0}; // the processor time decoding may use
 };
 
 // The most pixels one byte of a file in the format can yield.

@@ -8,16 +8,15 @@
 
 namespace pindrel {
 
-load_result load_image(const std::string& path, std::string_view fault_message,
-                       int fault_status, decode_options options) {
+load_result load_image(const std::string& path, std::string_view fault_message, int fault_status,
+                       decode_options options) {
     auto input = open_input(path);
     if (!input) {
         return {};
     }
     const image_header header = read_header(*input);
     const decode_limits limits = limits_for(header, input->size);
-    if (!limits.claim_fits ||
-        (options.avoid_known_faults && known_decoder_fault(*input, header))) {
+    if (!limits.claim_fits || (options.avoid_known_faults && known_decoder_fault(*input, header))) {
         return {};
     }
     box_state::set_fault_exit(fault_message, fault_status);

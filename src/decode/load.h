@@ -25,7 +25,7 @@ struct load_result {
 // A fault while decoding, or running out of processor time, ends the process: it writes
 // `fault_message` to standard error and exits with `fault_status`. The box stays closed for
 // the rest of the run.
-load_result load_image(const std::string& path, std::string_view fault_message,
-                       int fault_status, decode_options options = {});
+load_result load_image(const std::string& path, std::string_view fault_message, int fault_status,
+                       decode_options options = {});
 
 } // namespace pindrel

@@ -44,8 +44,8 @@ std::optional<std::vector<std::uint8_t>> build_color_indices(const grey_image& i
 // order. Each tile row is two bytes, the low bits of its pixels then the high bits, leftmost
 // pixel in bit 7. Width and height must be multiples of 8; `tile_bytes` holds
 // width * height / 4 bytes.
-void pack_tiles_into(std::span<const std::uint8_t> indices, std::int32_t width,
-                     std::int32_t height, std::span<std::uint8_t> tile_bytes);
+void pack_tiles_into(std::span<const std::uint8_t> indices, std::int32_t width, std::int32_t height,
+                     std::span<std::uint8_t> tile_bytes);
 std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width,
                                      std::int32_t height);
 

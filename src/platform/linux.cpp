@@ -39,11 +39,9 @@ bool enter_sandbox(int input_descriptor) {
         (input_descriptor < 0 || (allow(SCMP_SYS(read), SCMP_A0(SCMP_CMP_EQ, fd)) &&
                                   allow(SCMP_SYS(lseek), SCMP_A0(SCMP_CMP_EQ, fd)))) &&
         allow(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)) &&
-        allow(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)) &&
-        allow(SCMP_SYS(close)) &&
+        allow(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)) && allow(SCMP_SYS(close)) &&
         // Memory, never executable.
-        allow(SCMP_SYS(brk)) &&
-        allow(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) &&
+        allow(SCMP_SYS(brk)) && allow(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) &&
         allow(SCMP_SYS(mprotect), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) &&
         allow(SCMP_SYS(munmap)) && allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise)) &&
         // Signals: returning from a handler, and abort() raising SIGABRT at this process.

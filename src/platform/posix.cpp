@@ -64,8 +64,8 @@ bool limit_cpu_time(std::chrono::milliseconds allowed) {
     }
     const double used = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    const auto soft = static_cast<rlim_t>(
-        std::ceil(used + std::chrono::duration<double>(allowed).count()));
+    const auto soft =
+        static_cast<rlim_t>(std::ceil(used + std::chrono::duration<double>(allowed).count()));
     constexpr rlim_t hard_after_soft = 2;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= soft) {
         return true; // a tighter limit was set for this process already

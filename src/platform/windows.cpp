@@ -22,8 +22,8 @@ namespace pindrel::platform {
 namespace {
 
 std::wstring to_utf16(const std::string& text) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
@@ -148,8 +148,9 @@ bool close_box(const box_rules& rules) {
     // is still starting upsets Wine.
     watch w{processor_time_100ns() + static_cast<std::uint64_t>(rules.cpu_time.count()) * 10'000,
             CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    HANDLE watchdog =
-        w.started ? CreateThread(nullptr, 64 * 1024, watch_processor_time, &w, 0, nullptr) : nullptr;
+    HANDLE watchdog = w.started
+                          ? CreateThread(nullptr, 64 * 1024, watch_processor_time, &w, 0, nullptr)
+                          : nullptr;
     const bool running = watchdog && WaitForSingleObject(w.started, INFINITE) == WAIT_OBJECT_0;
     if (watchdog) {
         CloseHandle(watchdog);
