@@ -7,7 +7,6 @@
 #include <random>
 #include <vector>
 
-#include "cli/write_tiles.h"
 #include "encode/encode.h"
 #include "output/c_array.h"
 
@@ -122,7 +121,11 @@ void all_stages(benchmark::State& state) {
     null_output sink;
     for (auto _ : state) {
         const auto levels = pindrel::find_grey_levels(grey);
-        pindrel::write_tiles_in_bands(sink.file, "tiles", {width, height, grey}, *levels);
+        pindrel::c_array_writer writer(sink.file, "tiles");
+        pindrel::pack_in_bands(
+            {width, height, grey}, *levels,
+            [&writer](std::span<const std::uint8_t> tiles) { writer.add(tiles); });
+        writer.finish();
     }
     set_pixels_per_second(state, width, height);
 }

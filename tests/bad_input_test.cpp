@@ -47,6 +47,8 @@ std::string png_claiming(std::uint32_t width, std::uint32_t height) {
 }
 
 class BadInput : public cli::temp_dir_test {};
+// Tests with a deadline, or that wait for the processor budget: one at a time.
+class BadInputTiming : public cli::temp_dir_test {};
 
 TEST_F(BadInput, EveryFailureIsOneMessage) {
     fs::create_directory(path("folder"));
@@ -200,14 +202,14 @@ void expect_each_refused(const std::string& folder, std::chrono::seconds limit) 
 // Inputs that crash the decoder, corrupt its memory, make it loop forever, or lead it into
 // arithmetic that C leaves undefined. The harmful ones are refused before it sees them (or read
 // another way), so the answer is quick, not a deadline.
-TEST_F(BadInput, KnownDecoderFaults) {
+TEST_F(BadInputTiming, KnownDecoderFaults) {
     expect_each_refused(cli::fixtures_dir + "/decoder-faults", std::chrono::seconds(10));
 }
 
 // With those checks turned off, the box alone ends each run: a crash becomes the message, an
 // endless loop runs out of processor time. (In sanitized builds the sanitizer's report of the
 // fault comes first.)
-TEST_F(BadInput, KnownDecoderFaultsWithoutTheirChecks) {
+TEST_F(BadInputTiming, KnownDecoderFaultsWithoutTheirChecks) {
     for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
         const std::string file = entry.path().string();
         SCOPED_TRACE(file);
@@ -230,7 +232,7 @@ TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
 // could hold: a PIC and a top-down BMP that claim hundreds of millions of pixels in a few
 // hundred bytes (refused for the claim), a PNG whose first data chunk claims 2 GB, and an 8x8
 // PNG whose data inflates to 16 MB (both stopped by the decoder's memory budget).
-TEST_F(BadInput, DecoderOverrunsAreBounded) {
+TEST_F(BadInputTiming, DecoderOverrunsAreBounded) {
     expect_each_refused(cli::fixtures_dir + "/decoder-overruns", std::chrono::seconds(10));
 }
 

@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-#include "decode/box_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -27,6 +26,8 @@ using namespace std::chrono_literals;
 
 constexpr int fault_status = 42;
 const std::string fault_message = "(;^_^) the box ended the run\n";
+constexpr int time_status = 43;
+const std::string time_message = "(;^_^) the run is out of time\n";
 
 struct ending {
     int exit_status = -1; // -1 when ended by a signal
@@ -46,11 +47,11 @@ ending run_boxed(const std::function<int()>& body, bool decoding = true,
         dup2(err[1], STDERR_FILENO);
         close(err[0]);
         close(err[1]);
-        pindrel::box_state::set_fault_exit(fault_message, fault_status);
-        if (!pindrel::platform::close_box({cpu_time, -1})) {
+        if (!pindrel::platform::close_box(
+                {cpu_time, {fault_message, fault_status}, {time_message, time_status}})) {
             _exit(99);
         }
-        pindrel::box_state::set_decoding(decoding);
+        pindrel::platform::set_decoding(decoding);
         _exit(body());
     }
     close(err[1]);
@@ -79,6 +80,11 @@ void expect_ended_by_box(const ending& e) {
     EXPECT_TRUE(e.err.ends_with(fault_message)) << e.err;
 }
 
+void expect_out_of_time(const ending& e) {
+    EXPECT_EQ(e.exit_status, time_status);
+    EXPECT_EQ(e.err, time_message);
+}
+
 // Busy for that long by the wall clock, which the sandbox lets the process read (the
 // processor-time clock takes a system call it refuses).
 void spin_for(std::chrono::milliseconds time) {
@@ -92,10 +98,18 @@ TEST(Box, ClosedToFilesSocketsAndPrograms) {
     if (!PINDREL_SANDBOXED) {
         GTEST_SKIP() << "built without a sandbox (the plain POSIX path)";
     }
+    // The input is read whole before the box closes: nothing is read after.
+    const int opened_before = open("/dev/zero", O_RDONLY);
+    ASSERT_GE(opened_before, 0);
     const struct {
         const char* what;
         std::function<int()> attempt;
     } cases[] = {
+        {"read a file opened before",
+         [opened_before] {
+             char c = 0;
+             return read(opened_before, &c, 1) < 0 ? 0 : 1;
+         }},
         {"open a file for reading", [] { return open("/etc/hostname", O_RDONLY) < 0 ? 0 : 1; }},
         {"create a file",
          [] { return open("/tmp/pindrel-box-test", O_WRONLY | O_CREAT, 0600) < 0 ? 0 : 1; }},
@@ -121,6 +135,7 @@ TEST(Box, ClosedToFilesSocketsAndPrograms) {
         EXPECT_EQ(e.exit_status, 0);
         EXPECT_EQ(e.err, "");
     }
+    close(opened_before);
 }
 
 TEST(Box, StillWritesTheStandardStreams) {
@@ -173,9 +188,9 @@ TEST(Box, FaultsAfterDecodingTakeTheirUsualCourse) {
     EXPECT_EQ(e.err, "");
 }
 
-TEST(Box, ProcessorTimeEndsDecoding) {
+TEST(BoxTiming, ProcessorTimeEndsDecoding) {
     const auto start = std::chrono::steady_clock::now();
-    expect_ended_by_box(run_boxed(
+    expect_out_of_time(run_boxed(
         [] {
             spin_for(10s);
             return 0;
@@ -185,7 +200,7 @@ TEST(Box, ProcessorTimeEndsDecoding) {
 }
 
 // A stopped run uses no processor time: continued after longer than its budget, it goes on.
-TEST(Box, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
+TEST(BoxTiming, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
     const auto e = run_boxed(
         [] {
             std::raise(SIGSTOP);
@@ -203,7 +218,7 @@ TEST(Box, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
     EXPECT_EQ(e.err, "");
 }
 
-TEST(Box, NoProcessorBudgetOnceDecoded) {
+TEST(BoxTiming, NoProcessorBudgetOnceDecoded) {
     const auto e = run_boxed(
         [] {
             spin_for(1500ms);

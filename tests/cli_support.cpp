@@ -44,6 +44,7 @@ parsed_array parse_array(const std::string& text) {
 
 void expect_converted(const process_result& r, const std::string& name, const bytes& grey,
                       int width, int height) {
+    EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
     const auto parsed = parse_array(r.out);
@@ -54,6 +55,7 @@ void expect_converted(const process_result& r, const std::string& name, const by
 }
 
 void expect_failure(const process_result& r, const std::string& message) {
+    EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, message);
     EXPECT_EQ(r.exit_status, 1);

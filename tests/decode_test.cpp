@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "decode/box_state.h"
 #include "decode/decode.h"
-#include "decode/decoder_faults.h"
-#include "decode/header.h"
+#include "decode/decoder_memory.h"
 #include "decode/input.h"
 
 namespace {
 
 using bytes = std::vector<std::uint8_t>;
+namespace memory = pindrel::decoder_memory;
 
 const std::string fixtures = FIXTURES_DIR;
 
@@ -30,48 +29,63 @@ bytes pattern() {
     return grey;
 }
 
-std::optional<pindrel::decoded_image> decode(const std::string& path) {
-    auto input = pindrel::open_input(path);
+pindrel::decode_result decode(const std::string& path) {
+    const auto input = pindrel::read_input(path);
     EXPECT_TRUE(input);
-    const auto header = pindrel::read_header(*input);
-    return pindrel::decode_grey(*input, header);
+    return pindrel::decode_grey(*input, pindrel::prescan_input(*input));
 }
 
 TEST(DecodeGrey, CommittedFixtures) {
     for (const char* file : {"grey4.gif", "frames.gif", "grey4.psd", "grey4.pic", "grey4-16bit.png",
                              "grey4-palette.png"}) {
         SCOPED_TRACE(file);
-        pindrel::box_state::set_memory_budget(UINT64_MAX);
+        memory::set_budget(UINT64_MAX);
         {
-            const auto image = decode(fixtures + "/" + file);
-            ASSERT_TRUE(image);
-            const auto pixels = image->view().pixels;
+            const auto decoded = decode(fixtures + "/" + file);
+            ASSERT_TRUE(decoded.image);
+            const auto pixels = decoded.image->grey();
             EXPECT_EQ(bytes(pixels.begin(), pixels.end()), pattern());
-            EXPECT_GT(pindrel::box_state::memory_in_use(), 0u);
+            EXPECT_GT(memory::in_use(), 0u);
         }
-        EXPECT_EQ(pindrel::box_state::memory_in_use(), 0u) << "every block given back";
-        EXPECT_GE(pindrel::box_state::memory_peak(), 16u * 8u);
+        EXPECT_EQ(memory::in_use(), 0u) << "every block given back";
+        EXPECT_GE(memory::peak(), 16u * 8u);
+        EXPECT_FALSE(memory::refused());
+    }
+}
+
+// The decoder's own grey conversion of 16-bit PNM samples reads them as bytes; they are read
+// as 16-bit here, and made grey by the same rule as 8-bit ones.
+TEST(DecodeGrey, SixteenBitPnmSamples) {
+    const struct {
+        const char* header;
+        int channels;
+    } cases[] = {{"P5 2 1 65535\n", 1}, {"P6 2 1 65535\n", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string file = c.header;
+        for (const int grey : {0x12, 0xAB}) {
+            for (int channel = 0; channel < c.channels; ++channel) {
+                file += {static_cast<char>(grey), static_cast<char>(0xFF - grey)};
+            }
+        }
+        const bytes input(file.begin(), file.end());
+        memory::set_budget(UINT64_MAX);
+        const auto decoded = pindrel::decode_grey(input, pindrel::prescan_input(input));
+        ASSERT_TRUE(decoded.image);
+        const auto pixels = decoded.image->grey();
+        EXPECT_EQ(bytes(pixels.begin(), pixels.end()), (bytes{0x12, 0xAB}));
     }
 }
 
 TEST(DecodeGrey, FailsBeyondItsMemoryBudget) {
-    pindrel::box_state::set_memory_budget(256);
-    EXPECT_FALSE(decode(fixtures + "/grey4-palette.png"));
-    EXPECT_EQ(pindrel::box_state::memory_in_use(), 0u);
-    pindrel::box_state::set_memory_budget(UINT64_MAX);
-    EXPECT_TRUE(decode(fixtures + "/grey4-palette.png"));
-}
-
-TEST(DecodeGrey, KnownFaultsAreRecognised) {
-    for (const char* file : {"huffman-overrun.jpg", "undefined-huffman-table.jpg",
-                             "truncated-rle.hdr", "header-number-overflow.pgm"}) {
-        SCOPED_TRACE(file);
-        auto input = pindrel::open_input(fixtures + "/decoder-faults/" + file);
-        ASSERT_TRUE(input);
-        EXPECT_TRUE(pindrel::known_decoder_fault(*input, pindrel::read_header(*input)));
-    }
-    auto good = pindrel::open_input(fixtures + "/grey4-palette.png");
-    EXPECT_FALSE(pindrel::known_decoder_fault(*good, pindrel::read_header(*good)));
+    memory::set_budget(256);
+    const auto refused = decode(fixtures + "/grey4-palette.png");
+    EXPECT_FALSE(refused.image);
+    EXPECT_EQ(refused.reason, pindrel::refusal::memory_budget);
+    EXPECT_EQ(memory::in_use(), 0u);
+    memory::set_budget(UINT64_MAX);
+    EXPECT_TRUE(decode(fixtures + "/grey4-palette.png").image);
+    EXPECT_FALSE(memory::refused());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -82,8 +84,22 @@ process_result run_process(const std::string& program, const std::vector<std::st
     std::string* sinks[2] = {&result.out, &result.err};
     int open_count = 2;
     char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
     while (open_count > 0) {
-        check(poll(fds, 2, -1) >= 0, "poll");
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        const int ready = poll(fds, 2, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        check(ready >= 0, "poll");
+        if (ready == 0) {
+            kill(pid, SIGKILL);
+            result.timed_out = true;
+            for (auto& fd : fds) {
+                if (fd.fd >= 0) {
+                    close(fd.fd);
+                }
+            }
+            break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && fds[i].revents != 0) {
                 const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);

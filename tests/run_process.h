@@ -1,6 +1,7 @@
 // Runs a program with captured output, for the command-line tests.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@ struct process_result {
     std::string err;
     int exit_status = -1; // -1 when ended by a signal
     int signal = 0;
+    bool timed_out = false; // killed at the time limit
 };
 
 struct process_options {
@@ -19,6 +21,8 @@ struct process_options {
     std::string output_path{};           // send standard output to this file instead
     bool empty_argv = false;             // start with no argument vector at all, not even argv[0]
     std::function<void()> before_exec{}; // runs in the child, just before the program starts
+    // Past this, by the clock, the program is killed: a test that hangs fails instead.
+    std::chrono::milliseconds time_limit{60'000};
 };
 
 process_result run_process(const std::string& program, const std::vector<std::string>& args,

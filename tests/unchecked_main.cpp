@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     if (cmd.what != pindrel::action::convert) {
         return 2;
     }
-    return pindrel::convert(cmd, stdout, stderr, {.avoid_known_faults = false});
+    return pindrel::convert(cmd, stdout, stderr, false);
 }

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "cli/text.h"
-#include "cli/write_tiles.h"
+#include "decode/input.h"
 #include "encode/encode.h"
+#include "output/c_array.h"
 
 namespace pindrel {
 
@@ -17,38 +18,69 @@ std::string unable_to_open(const std::string& path) {
     return message;
 }
 
+// Every refusal of the decoding front is a file that cannot be opened as an image, but one:
+// a system that will not let the decoder be boxed.
+std::string message_for(const outcome& result, const std::string& path) {
+    switch (result.what) {
+    case outcome::converted:
+        return "";
+    case outcome::refused:
+        return result.reason == refusal::no_sandbox ? text::no_sandbox : unable_to_open(path);
+    case outcome::width_not_multiple:
+        return text::width_not_multiple;
+    case outcome::height_not_multiple:
+        return text::height_not_multiple;
+    case outcome::too_many_colors:
+        return text::too_many_colors;
+    case outcome::unable_to_write:
+        return text::unable_to_write;
+    }
+    return "";
+}
+
 } // namespace
 
-int convert(const command& cmd, std::FILE* out, std::FILE* err, decode_options options) {
-    const std::string cannot_open = unable_to_open(cmd.image_path);
-    auto [image, box_failed] = load_image(cmd.image_path, cannot_open, exit_failure, options);
-    if (box_failed) {
-        std::fputs(text::no_sandbox, err);
-        return exit_failure;
+outcome convert_bytes(std::span<const std::uint8_t> bytes, std::string_view name, std::FILE* out,
+                      const load_options& options) {
+    const auto loaded = load_image(bytes, options);
+    if (!loaded.image) {
+        return {outcome::refused, loaded.reason};
     }
-    if (!image) {
-        std::fputs(cannot_open.c_str(), err);
-        return exit_failure;
+    const grey_image image{loaded.image->width, loaded.image->height, loaded.image->grey()};
+    if ((image.width & 7) != 0) {
+        return {outcome::width_not_multiple};
     }
-    if ((image->width & 7) != 0) {
-        std::fputs(text::width_not_multiple, err);
-        return exit_failure;
+    if ((image.height & 7) != 0) {
+        return {outcome::height_not_multiple};
     }
-    if ((image->height & 7) != 0) {
-        std::fputs(text::height_not_multiple, err);
-        return exit_failure;
-    }
-    const auto levels = find_grey_levels(image->view().pixels);
+    const auto levels = find_grey_levels(image.pixels);
     if (!levels) {
-        std::fputs(text::too_many_colors, err);
-        return exit_failure;
+        return {outcome::too_many_colors};
     }
-    write_tiles_in_bands(out, cmd.array_name, image->view(), *levels);
+    c_array_writer writer(out, name);
+    pack_in_bands(image, *levels,
+                  [&writer](std::span<const std::uint8_t> tiles) { writer.add(tiles); });
+    writer.finish();
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        std::fputs(text::unable_to_write, err);
-        return exit_failure;
+        return {outcome::unable_to_write};
     }
-    return exit_ok;
+    return {outcome::converted};
+}
+
+int convert(const command& cmd, std::FILE* out, std::FILE* err, bool avoid_known_faults) {
+    // A run the box ends, by a fault or out of processor time, ends as a file the decoder
+    // could not read.
+    const std::string cannot_open = unable_to_open(cmd.image_path);
+    const load_options options{
+        true, {cannot_open, exit_failure}, {cannot_open, exit_failure}, avoid_known_faults};
+    const auto bytes = read_input(cmd.image_path);
+    const outcome result = bytes ? convert_bytes(*bytes, cmd.array_name, out, options)
+                                 : outcome{outcome::refused, refusal::cannot_read};
+    if (result.what == outcome::converted) {
+        return exit_ok;
+    }
+    std::fputs(message_for(result, cmd.image_path).c_str(), err);
+    return exit_failure;
 }
 
 } // namespace pindrel

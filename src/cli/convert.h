@@ -1,7 +1,10 @@
-// One conversion, from the image's path to the array text.
+// One conversion, from the image to the array text, and what becomes of a failure.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
+#include <string_view>
 
 #include "cli/arguments.h"
 #include "decode/load.h"
@@ -13,9 +16,27 @@ inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
 
-// Decodes the image in its box, checks it and writes the array to `out`. Failures are told
-// in one message on `err`; all but a failed write are found before `out` is touched. Returns
-// the exit status.
-int convert(const command& cmd, std::FILE* out, std::FILE* err, decode_options options = {});
+// How a conversion ended. A refused input carries the decoding front's reason.
+struct outcome {
+    enum kind {
+        converted,
+        refused,
+        width_not_multiple,
+        height_not_multiple,
+        too_many_colors,
+        unable_to_write
+    };
+    kind what = converted;
+    refusal reason = refusal::none;
+};
+
+// The bytes of an image to the array `name` on `out`, as a run makes it. Everything but a
+// failed write is found before `out` is touched.
+outcome convert_bytes(std::span<const std::uint8_t> bytes, std::string_view name, std::FILE* out,
+                      const load_options& options);
+
+// A whole run's conversion: reads the image the command names, converts it to `out`, and
+// tells a failure in one message on `err`. Returns the exit status.
+int convert(const command& cmd, std::FILE* out, std::FILE* err, bool avoid_known_faults = true);
 
 } // namespace pindrel

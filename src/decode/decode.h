@@ -1,13 +1,13 @@
-// Decoding an opened input to 8-bit grey.
+// Decoding the input's bytes to 8-bit grey.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
-#include "decode/header.h"
-#include "decode/input.h"
-#include "encode/encode.h"
+#include "decode/prescan.h"
+#include "decode/refusal.h"
 
 namespace pindrel {
 
@@ -19,16 +19,23 @@ struct decoded_image {
     std::int32_t width = 0;
     std::int32_t height = 0;
 
-    grey_image view() const {
-        const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        return {width, height, {pixels.get(), count}};
+    // width * height grey values, rows from the top, each row from the left.
+    std::span<const std::uint8_t> grey() const {
+        return {pixels.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
     }
 };
 
-// Decodes the input from its first byte. Empty when it is not an image the decoder reads,
-// when pixels are missing from its end, or when it has no pixels. `safe_readings` reads PIC
-// and 16-bit PNM files in the form that avoids the decoder's faults on them.
-std::optional<decoded_image> decode_grey(image_input& input, const image_header& header,
-                                         bool safe_readings = true);
+struct decode_result {
+    std::optional<decoded_image> image;
+    refusal reason = refusal::none; // when there is no image
+};
+
+// Decodes the bytes, whose pre-scan is `scan`, with the decoder's memory budget as it is set.
+// Refused when the decoder fails (not_an_image, or memory_budget when it wanted more than its
+// budget), when pixels are missing from the input's end (missing_pixels.cpp), or when the
+// image has no pixels. `safe_readings` reads PIC and 16-bit PNM files in the form that avoids
+// the decoder's faults on them.
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
+                          bool safe_readings = true);
 
 } // namespace pindrel

@@ -1,11 +1,11 @@
-// What decoding an input may take, worked out from its header and its size before the
+// What decoding an input may take, worked out from its pre-scan and its size before the
 // decoder starts.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
-#include "decode/header.h"
+#include "decode/prescan.h"
 
 namespace pindrel {
 
@@ -17,9 +17,6 @@ struct decode_limits {
     std::chrono::milliseconds cpu_time{0}; // the processor time decoding may use
 };
 
-// The most pixels one byte of a file in the format can yield.
-std::uint64_t max_pixels_per_byte(image_format format);
-
-decode_limits limits_for(const image_header& header, std::uint64_t input_size);
+decode_limits limits_for(const prescan& scan, std::uint64_t input_size);
 
 } // namespace pindrel

@@ -1,34 +1,31 @@
 #include "decode/load.h"
 
-#include "decode/box_state.h"
-#include "decode/decoder_faults.h"
-#include "decode/header.h"
+#include "decode/decoder_memory.h"
 #include "decode/limits.h"
-#include "platform/platform.h"
 
 namespace pindrel {
 
-load_result load_image(const std::string& path, std::string_view fault_message, int fault_status,
-                       decode_options options) {
-    auto input = open_input(path);
-    if (!input) {
-        return {};
+decode_result load_image(std::span<const std::uint8_t> bytes, const load_options& options) {
+    const prescan scan = prescan_input(bytes);
+    if (scan.format == image_format::none) {
+        return {std::nullopt, refusal::not_an_image};
     }
-    const image_header header = read_header(*input);
-    const decode_limits limits = limits_for(header, input->size);
-    if (!limits.claim_fits || (options.avoid_known_faults && known_decoder_fault(*input, header))) {
-        return {};
+    if (options.avoid_known_faults && scan.fault != decoder_fault::none) {
+        return {std::nullopt, refusal_for(scan.fault)};
     }
-    box_state::set_fault_exit(fault_message, fault_status);
-    const int descriptor = input->file ? fileno(input->file.get()) : -1;
-    if (!platform::close_box({limits.cpu_time, descriptor})) {
-        return {std::nullopt, true};
+    const decode_limits limits = limits_for(scan, bytes.size());
+    if (!limits.claim_fits) {
+        return {std::nullopt, refusal::claim_beyond_bytes};
     }
-    box_state::set_memory_budget(limits.memory_bytes);
-    box_state::set_decoding(true);
-    auto image = decode_grey(*input, header, options.avoid_known_faults);
-    box_state::set_decoding(false);
-    return {std::move(image), false};
+    if (options.process_guards &&
+        !platform::close_box({limits.cpu_time, options.on_fault, options.on_cpu_time})) {
+        return {std::nullopt, refusal::no_sandbox};
+    }
+    decoder_memory::set_budget(limits.memory_bytes);
+    platform::set_decoding(true);
+    auto result = decode_grey(bytes, scan, options.avoid_known_faults);
+    platform::set_decoding(false);
+    return result;
 }
 
 } // namespace pindrel

@@ -1,31 +1,33 @@
-// The decoding front: opens the input, refuses what the decoder mishandles or what cannot
-// hold the pixels it claims, and decodes the rest in the decoder's box.
+// The decoding front: from the input's bytes to a grey picture, refusing what the decoder
+// mishandles or what cannot hold the pixels it claims, and decoding the rest in its box.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
+#include <cstdint>
+#include <span>
 
 #include "decode/decode.h"
+#include "platform/platform.h"
 
 namespace pindrel {
 
-struct decode_options {
+struct load_options {
+    // The box's process guards (platform.h): processor time, the handling of faults, the
+    // sandbox. Without them (the fuzzer, the in-process tests), the pre-scan's checks and the
+    // decoder's memory budget still hold.
+    bool process_guards = true;
+    platform::box_exit on_fault;
+    platform::box_exit on_cpu_time;
     // Refuse the inputs the decoder is known to mishandle, and read PIC and 16-bit PNM files
-    // the way that avoids its faults (decoder_faults.h, decode.h). Only a test build turns
-    // this off, to show that the box alone ends such runs cleanly.
+    // the way that avoids its faults. Only tests turn this off, to show that the box alone
+    // ends such runs cleanly.
     bool avoid_known_faults = true;
 };
 
-struct load_result {
-    std::optional<decoded_image> image; // empty: the input cannot be read as an image
-    bool box_failed = false;            // the box could not be set up; nothing was decoded
-};
+// For the fuzzer and the tests that decode in process.
+inline const load_options without_process_guards{false, {}, {}, true};
 
-// A fault while decoding, or running out of processor time, ends the process: it writes
-// `fault_message` to standard error and exits with `fault_status`. The box stays closed for
-// the rest of the run.
-load_result load_image(const std::string& path, std::string_view fault_message, int fault_status,
-                       decode_options options = {});
+// With the process guards, the box stays closed for the rest of the run, and a fault or the
+// processor time spent while decoding ends the process with the exits given.
+decode_result load_image(std::span<const std::uint8_t> bytes, const load_options& options);
 
 } // namespace pindrel

@@ -2,24 +2,20 @@
 //
 // The whole image at once: build_color_indices, then pack_tiles. Or, with memory for a band of
 // eight pixel rows only: find_grey_levels over the whole image, then for each band
-// rank_by_brightness and pack_tiles_into; a band is a small image.
+// rank_by_brightness and pack_tiles_into; a band is a small image. pack_in_bands does the
+// latter.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
 
-namespace pindrel {
+#include "encode/grey_image.h"
 
-// A decoded picture: width * height grey values (0 black .. 255 white), rows from the top,
-// each row from the left.
-struct grey_image {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::span<const std::uint8_t> pixels;
-};
+namespace pindrel {
 
 // The distinct grey levels of an image, at most four, in the order they first appear.
 struct grey_levels {
@@ -48,5 +44,12 @@ void pack_tiles_into(std::span<const std::uint8_t> indices, std::int32_t width, 
                      std::span<std::uint8_t> tile_bytes);
 std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width,
                                      std::int32_t height);
+
+// Ranks and packs the image one band of eight pixel rows at a time, through buffers sized for
+// a band and used again for the next, so nothing the size of the image is made; hands each
+// band's tile bytes to `take`, in order. Width and height must be multiples of 8, and `levels`
+// the image's own.
+void pack_in_bands(const grey_image& image, const grey_levels& levels,
+                   const std::function<void(std::span<const std::uint8_t>)>& take);
 
 } // namespace pindrel

@@ -63,16 +63,43 @@ std::size_t c_array_values(std::span<char> text, std::span<const std::uint8_t> b
     return static_cast<std::size_t>(at - text.data());
 }
 
-void write_c_array(std::FILE* out, std::string_view name, std::span<const std::uint8_t> bytes) {
+// Text is written out in blocks of at least this much.
+constexpr std::size_t text_block = std::size_t{1} << 16;
+
+c_array_writer::c_array_writer(std::FILE* out, std::string_view name) : out_(out) {
     const std::string opening = c_array_opening(name);
-    std::fwrite(opening.data(), 1, opening.size(), out);
-    constexpr std::size_t block = 8192;
-    std::vector<char> text(c_array_values_size(block));
-    for (std::size_t at = 0; at < bytes.size(); at += block) {
-        const auto values = bytes.subspan(at, std::min(block, bytes.size() - at));
-        std::fwrite(text.data(), 1, c_array_values(text, values, at), out);
+    std::fwrite(opening.data(), 1, opening.size(), out_);
+}
+
+void c_array_writer::add(std::span<const std::uint8_t> bytes) {
+    const std::size_t needed = held_ + c_array_values_size(bytes.size());
+    if (text_.size() < needed) {
+        text_.resize(std::max(needed, text_block + c_array_values_size(bytes.size())));
     }
-    std::fwrite(c_array_closing.data(), 1, c_array_closing.size(), out);
+    held_ += c_array_values(std::span(text_).subspan(held_), bytes, index_);
+    index_ += bytes.size();
+    if (held_ >= text_block) {
+        flush();
+    }
+}
+
+void c_array_writer::finish() {
+    flush();
+    std::fwrite(c_array_closing.data(), 1, c_array_closing.size(), out_);
+}
+
+void c_array_writer::flush() {
+    std::fwrite(text_.data(), 1, held_, out_);
+    held_ = 0;
+}
+
+void write_c_array(std::FILE* out, std::string_view name, std::span<const std::uint8_t> bytes) {
+    c_array_writer writer(out, name);
+    constexpr std::size_t piece = 8192;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        writer.add(bytes.subspan(at, std::min(piece, bytes.size() - at)));
+    }
+    writer.finish();
 }
 
 } // namespace pindrel

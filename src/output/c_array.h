@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pindrel {
 
@@ -32,6 +33,23 @@ std::size_t c_array_values(std::span<char> text, std::span<const std::uint8_t> b
 
 // The text after the last value.
 inline constexpr std::string_view c_array_closing = "\n};\n";
+
+// Writes a declaration to `out` as its values come, a piece at a time: the opening at once,
+// the values' text in blocks of 64 KiB or more, the closing at finish().
+class c_array_writer {
+  public:
+    c_array_writer(std::FILE* out, std::string_view name);
+    void add(std::span<const std::uint8_t> bytes);
+    void finish();
+
+  private:
+    void flush();
+
+    std::FILE* out_;
+    std::vector<char> text_;
+    std::size_t held_ = 0;
+    std::uint64_t index_ = 0;
+};
 
 // Writes the whole declaration to `out`, a block of values at a time.
 void write_c_array(std::FILE* out, std::string_view name, std::span<const std::uint8_t> bytes);

@@ -4,8 +4,8 @@
 
 namespace pindrel::platform {
 
-// Allows from here on only what reading `input_descriptor`, decoding and writing the
-// standard streams need. False when the sandbox cannot be entered.
-bool enter_sandbox(int input_descriptor);
+// Allows from here on only what decoding and writing the standard streams need: the input
+// has been read whole before. False when the sandbox cannot be entered.
+bool enter_sandbox();
 
 } // namespace pindrel::platform

@@ -1,5 +1,4 @@
 // Linux additions: a seccomp sandbox for the decoder.
-#include <fcntl.h>
 #include <seccomp.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,11 +18,20 @@ struct filter_release {
     void operator()(void* filter) const { seccomp_release(filter); }
 };
 
+// The library's SCMP_A0 and SCMP_A2 macros, without C's compound literals.
+scmp_arg_cmp argument_equals(unsigned argument, scmp_datum_t value) {
+    return {argument, SCMP_CMP_EQ, value, 0};
+}
+
+scmp_arg_cmp argument_without(unsigned argument, scmp_datum_t bits) {
+    return {argument, SCMP_CMP_MASKED_EQ, bits, 0};
+}
+
 } // namespace
 
-// Everything else fails with EPERM: opening files, starting programs, sockets, fork,
-// ptrace, and the rest.
-bool enter_sandbox(int input_descriptor) {
+// Everything else fails with EPERM: opening or reading files, starting programs, sockets,
+// fork, ptrace, and the rest.
+bool enter_sandbox() {
     const std::unique_ptr<void, filter_release> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
     if (!filter) {
         return false;
@@ -32,28 +40,25 @@ bool enter_sandbox(int input_descriptor) {
     const auto allow = [f](int call, auto... conditions) {
         return seccomp_rule_add(f, SCMP_ACT_ALLOW, call, sizeof...(conditions), conditions...) == 0;
     };
-    const auto fd = static_cast<scmp_datum_t>(input_descriptor);
     const auto self = static_cast<scmp_datum_t>(getpid());
     const bool rules =
-        // The input, and the standard streams.
-        (input_descriptor < 0 || (allow(SCMP_SYS(read), SCMP_A0(SCMP_CMP_EQ, fd)) &&
-                                  allow(SCMP_SYS(lseek), SCMP_A0(SCMP_CMP_EQ, fd)))) &&
-        allow(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)) &&
-        allow(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)) && allow(SCMP_SYS(close)) &&
+        // The standard streams.
+        allow(SCMP_SYS(write), argument_equals(0, STDOUT_FILENO)) &&
+        allow(SCMP_SYS(write), argument_equals(0, STDERR_FILENO)) && allow(SCMP_SYS(close)) &&
         // Memory, never executable.
-        allow(SCMP_SYS(brk)) && allow(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) &&
-        allow(SCMP_SYS(mprotect), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)) &&
-        allow(SCMP_SYS(munmap)) && allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise)) &&
+        allow(SCMP_SYS(brk)) && allow(SCMP_SYS(mmap), argument_without(2, PROT_EXEC)) &&
+        allow(SCMP_SYS(mprotect), argument_without(2, PROT_EXEC)) && allow(SCMP_SYS(munmap)) &&
+        allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise)) &&
         // Signals: returning from a handler, and abort() raising SIGABRT at this process.
         allow(SCMP_SYS(rt_sigreturn)) && allow(SCMP_SYS(rt_sigprocmask)) &&
         allow(SCMP_SYS(rt_sigaction)) && allow(SCMP_SYS(getpid)) && allow(SCMP_SYS(gettid)) &&
-        allow(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, self)) &&
+        allow(SCMP_SYS(tgkill), argument_equals(0, self)) &&
         // The end of the run.
         allow(SCMP_SYS(exit_group)) && allow(SCMP_SYS(exit)) &&
         // The sanitizers' runtime tests whether memory can be read by writing it to a pipe,
         // and looks up the signal stack before a function that does not return.
         (!sanitized_build || (allow(SCMP_SYS(pipe2)) && allow(SCMP_SYS(write)) &&
-                              allow(SCMP_SYS(sigaltstack), SCMP_A0(SCMP_CMP_EQ, 0))));
+                              allow(SCMP_SYS(sigaltstack), argument_equals(0, 0))));
     return rules && seccomp_load(f) == 0;
 }
 

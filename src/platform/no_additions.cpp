@@ -3,7 +3,7 @@
 
 namespace pindrel::platform {
 
-bool enter_sandbox(int) {
+bool enter_sandbox() {
     return true;
 }
 

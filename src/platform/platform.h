@@ -1,6 +1,7 @@
 // What differs between operating systems, behind one small interface: the start of a run,
-// the command line, files, and the decoder's box. posix.cpp and windows.cpp implement it; on
-// Linux, linux.cpp adds a sandbox (additions.h).
+// the command line, files, and the box that decoding runs in. posix.cpp (with linux.cpp or
+// no_additions.cpp), windows.cpp and wasi.cpp implement it; box_state.cpp holds what the
+// box's handlers read.
 #pragma once
 
 #include <chrono>
@@ -33,17 +34,30 @@ struct file_facts {
 // What an open file is; empty when the system cannot tell.
 std::optional<file_facts> describe(std::FILE* file);
 
-struct box_rules {
-    std::chrono::milliseconds cpu_time{0}; // processor time the rest of the run may use
-    int input_descriptor = -1;             // the file decoding still reads; -1 for none
+// How the box ends a run: this message on standard error, then this exit status. The message
+// is copied when the box closes; a longer one is cut at 8 KiB.
+struct box_exit {
+    std::string_view message;
+    int status = 1;
 };
 
-// Closes the decoder's box around the rest of the run, before the decoder reads a byte:
-//  - a fault while decoding (see box_state.h) ends the run with the box's fault message;
-//  - so does using more processor time than the rules allow;
-//  - where the system has a sandbox, the process can no longer open files, start programs
-//    or reach the network: it can read its input, write its output, and use memory.
+struct box_rules {
+    std::chrono::milliseconds cpu_time{0}; // processor time the rest of the run may use
+    box_exit on_fault;                     // a crash while decoding
+    box_exit on_cpu_time;                  // the processor time spent while decoding
+};
+
+// Closes the box around the rest of the run, before the decoder reads a byte:
+//  - a fault while decoding ends the run with `on_fault`;
+//  - using more processor time than the rules allow, while decoding, ends it with
+//    `on_cpu_time`;
+//  - where the system has a sandbox, the process can no longer open or read files, start
+//    programs or reach the network: it can write its output and use memory.
 // False when a guard cannot be set up; the run must not decode then.
 bool close_box(const box_rules& rules);
+
+// Marks the decoder's work: the box ends only a run that is decoding. Once decoding is over,
+// a fault takes its usual course.
+void set_decoding(bool decoding);
 
 } // namespace pindrel::platform

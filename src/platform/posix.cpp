@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "decode/box_state.h"
 #include "platform/additions.h"
+#include "platform/box_state.h"
 #include "platform/platform.h"
 
 namespace pindrel::platform {
@@ -22,10 +22,12 @@ constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 // would look up the thread's stack in files the sandbox keeps closed.
 extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number) {
     if (box_state::decoding()) {
-        const auto message = box_state::fault_message();
+        const auto why =
+            signal_number == SIGXCPU ? box_state::reason::cpu_time : box_state::reason::fault;
+        const auto message = box_state::message(why);
         ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
         static_cast<void>(ignored);
-        _exit(box_state::fault_status());
+        _exit(box_state::status(why));
     }
     if (signal_number != SIGXCPU) {
         // Not the decoder's: the fault takes its usual course once this returns.
@@ -114,8 +116,8 @@ std::optional<file_facts> describe(std::FILE* file) {
 }
 
 bool close_box(const box_rules& rules) {
-    return catch_faults() && limit_cpu_time(rules.cpu_time) &&
-           enter_sandbox(rules.input_descriptor);
+    box_state::set_exits(rules.on_fault, rules.on_cpu_time);
+    return catch_faults() && limit_cpu_time(rules.cpu_time) && enter_sandbox();
 }
 
 } // namespace pindrel::platform

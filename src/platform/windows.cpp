@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "decode/box_state.h"
+#include "platform/box_state.h"
 #include "platform/platform.h"
 
 // The C runtime's own split of the UTF-16 command line, as wmain would receive it. (Splitting it
@@ -36,26 +36,26 @@ std::string to_utf8(const wchar_t* wide) {
     return text;
 }
 
-// Ends the process from any thread or exception filter, the way a fault while decoding must.
-[[noreturn]] void end_with_fault_message() {
-    const auto message = box_state::fault_message();
+// Ends the process from any thread or exception filter, the way the box ends a run.
+[[noreturn]] void end_run(box_state::reason why) {
+    const auto message = box_state::message(why);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(message.size()),
               &written, nullptr);
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(box_state::fault_status()));
-    std::_Exit(box_state::fault_status());
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(box_state::status(why)));
+    std::_Exit(box_state::status(why));
 }
 
 LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS*) {
     if (box_state::decoding()) {
-        end_with_fault_message();
+        end_run(box_state::reason::fault);
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
 extern "C" void on_abort(int) {
     if (box_state::decoding()) {
-        end_with_fault_message();
+        end_run(box_state::reason::fault);
     }
     std::signal(SIGABRT, SIG_DFL);
     std::raise(SIGABRT);
@@ -83,7 +83,7 @@ DWORD WINAPI watch_processor_time(void* argument) {
     while (!box_state::decoding_over()) {
         Sleep(20);
         if (box_state::decoding() && processor_time_100ns() >= w.allowed) {
-            end_with_fault_message();
+            end_run(box_state::reason::cpu_time);
         }
     }
     return 0;
@@ -137,6 +137,7 @@ std::optional<file_facts> describe(std::FILE* file) {
 }
 
 bool close_box(const box_rules& rules) {
+    box_state::set_exits(rules.on_fault, rules.on_cpu_time);
     // Room on the stack for the filter after a stack overflow.
     ULONG guarantee = 64 * 1024;
     SetThreadStackGuarantee(&guarantee);

@@ -1,0 +1,71 @@
+// Holds the pre-scan against the decoder, for any bytes:
+//  - the format it finds is the one the decoder's own tests find, in the decoder's order;
+//  - the size it finds is the one the decoder's probe (stbi_info_from_memory) reports, where
+//    the probe reports one, and the one the decoder decodes, where it decodes;
+//  - whenever it lets an input through, the decoder reaches none of its known faults: built
+//    with the sanitizers, a fault here is a crash, and a decoder that never ends a timeout.
+// A disagreement aborts with what the two found.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <stb_image.h>
+
+#include "decode/decode.h"
+#include "decode/decoder_glue.h"
+#include "decode/decoder_memory.h"
+#include "decode/limits.h"
+
+namespace {
+
+// Large images are valid inputs that only cost time; the tool's budgets cover them.
+constexpr std::uint64_t max_fuzzed_pixels = std::uint64_t{1} << 20;
+
+void expect(bool held, const char* what, std::uint64_t ours, std::uint64_t decoders) {
+    if (!held) {
+        std::fprintf(stderr, "pre-scan and decoder disagree on the %s: %llu against %llu\n", what,
+                     static_cast<unsigned long long>(ours),
+                     static_cast<unsigned long long>(decoders));
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    const auto scan = pindrel::prescan_input(bytes);
+    const int format = pindrel_decoder_format(data, static_cast<int>(size));
+    expect(static_cast<int>(scan.format) == format, "format", static_cast<int>(scan.format),
+           static_cast<unsigned>(format));
+
+    // The probe reports a BMP stored top-down with a negative height, which the decoder and
+    // the pre-scan count as positive. Where the pre-scan finds a fault, the decoder's own
+    // reading is what goes wrong.
+    pindrel::decoder_memory::set_budget(UINT64_MAX);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (scan.fault == pindrel::decoder_fault::none &&
+        stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
+        expect(scan.width == static_cast<std::uint64_t>(std::llabs(width)), "probed width",
+               scan.width, static_cast<std::uint64_t>(std::llabs(width)));
+        expect(scan.height == static_cast<std::uint64_t>(std::llabs(height)), "probed height",
+               scan.height, static_cast<std::uint64_t>(std::llabs(height)));
+    }
+
+    const auto limits = pindrel::limits_for(scan, size);
+    if (scan.format == pindrel::image_format::none || scan.fault != pindrel::decoder_fault::none ||
+        !limits.claim_fits || scan.pixels() > max_fuzzed_pixels) {
+        return 0;
+    }
+    pindrel::decoder_memory::set_budget(limits.memory_bytes);
+    const auto decoded = pindrel::decode_grey(bytes, scan);
+    if (decoded.image) {
+        expect(scan.width == static_cast<std::uint64_t>(decoded.image->width), "decoded width",
+               scan.width, static_cast<std::uint64_t>(decoded.image->width));
+        expect(scan.height == static_cast<std::uint64_t>(decoded.image->height), "decoded height",
+               scan.height, static_cast<std::uint64_t>(decoded.image->height));
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+/* What stb_image.c adds to the decoder, for C and C++: decoding from memory with a watch on
+   the bytes after the end, and the decoder's own test of which format an input is. */
+#pragma once
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What the decoder finds after the end of its input: `filler` bytes of PINDREL_FILLER_BYTE,
+   then zeros. `read_past_end` is set when it wants a byte that is not there. */
+typedef struct pindrel_beyond_end {
+    unsigned long long filler;
+    int read_past_end;
+} pindrel_beyond_end;
+
+#define PINDREL_FILLER_BYTE 0xA5
+
+/* stbi_load_from_memory, or stbi_load_16_from_memory when `sixteen_bit`, with the bytes after
+   the end as `beyond` says. The result is freed with pindrel_decoder_free_image. */
+void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixteen_bit,
+                                 int channels, pindrel_beyond_end* beyond, int* width, int* height,
+                                 int* channels_in_file);
+void pindrel_decoder_free_image(void* pixels);
+
+/* Which format the decoder takes the bytes for: 0 for none, else the place of its test in the
+   decoder's order (PNG, BMP, GIF, PSD, PIC, JPEG, PNM, HDR, TGA), from 1. */
+int pindrel_decoder_format(const unsigned char* bytes, int size);
+
+#ifdef __cplusplus
+}
+#endif

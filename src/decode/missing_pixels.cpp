@@ -1,0 +1,65 @@
+// Inputs cut short. Several of the decoder's readers take the missing bytes after the end of
+// a truncated file as zeros and report success, with a picture the file does not hold. So
+// when the decoder has wanted bytes after the end, it decodes again with other bytes there
+// (stb_image.c gives it filler, then zeros): if the picture stays the same, those bytes were
+// not pixels (a missing trailer, end marker or checksum), and it converts as it is; if the
+// picture changes, pixels are missing, and it is refused.
+#include "decode/decode_once.h"
+#include "decode/decoder_memory.h"
+
+namespace pindrel {
+
+namespace {
+
+// Enough to change what any reader makes of the bytes it is missing, few enough that a
+// reader that scans on to an end marker soon reaches the end.
+constexpr unsigned long long max_filler = 4096;
+
+// Tells decodings apart without keeping two pictures in the decoder's memory budget.
+std::uint64_t fingerprint(const decoded_image& image) {
+    std::uint64_t hash = 14695981039346656037u; // FNV-1a
+    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211u; };
+    mix(static_cast<std::uint64_t>(image.width));
+    mix(static_cast<std::uint64_t>(image.height));
+    for (const std::uint8_t g : image.grey()) {
+        mix(g);
+    }
+    return hash;
+}
+
+// The decoder failed: for memory, for bytes it did not find after the end, or on the bytes.
+refusal failure(const pindrel_beyond_end& beyond) {
+    return decoder_memory::refused() ? refusal::memory_budget
+           : beyond.read_past_end    ? refusal::missing_pixels
+                                     : refusal::not_an_image;
+}
+
+} // namespace
+
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
+                          bool safe_readings) {
+    pindrel_beyond_end zeros{0, 0};
+    auto image = decode_once(bytes, scan, safe_readings, zeros);
+    if (!image) {
+        return {std::nullopt, failure(zeros)};
+    }
+    if (image->width <= 0 || image->height <= 0) {
+        return {std::nullopt, refusal::no_pixels};
+    }
+    if (!zeros.read_past_end) {
+        return {std::move(image), refusal::none};
+    }
+    const std::uint64_t with_zeros = fingerprint(*image);
+    image.reset();
+    pindrel_beyond_end filler{max_filler, 0};
+    image = decode_once(bytes, scan, safe_readings, filler);
+    if (!image) {
+        return {std::nullopt, failure(filler)};
+    }
+    if (fingerprint(*image) != with_zeros) {
+        return {std::nullopt, refusal::missing_pixels};
+    }
+    return {std::move(image), refusal::none};
+}
+
+} // namespace pindrel

@@ -1,0 +1,57 @@
+// PNM: the header's numbers as the decoder reads them (stbi__pnm_info), into an int that a
+// number beyond INT_MAX overflows.
+#include <climits>
+
+#include "decode/prescan_formats.h"
+
+namespace pindrel {
+
+namespace {
+
+bool is_space(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// stbi__pnm_skip_whitespace: blanks, and comments to the end of their line.
+void skip_whitespace(byte_cursor& in, int& c) {
+    for (;;) {
+        while (!in.at_eof() && is_space(c)) {
+            c = in.get8();
+        }
+        if (in.at_eof() || c != '#') {
+            return;
+        }
+        while (!in.at_eof() && c != '\n' && c != '\r') {
+            c = in.get8();
+        }
+    }
+}
+
+// stbi__pnm_getinteger: a digit read as the input's last byte is not counted.
+std::uint64_t get_integer(byte_cursor& in, int& c, prescan& found) {
+    std::uint64_t value = 0;
+    while (!in.at_eof() && c >= '0' && c <= '9') {
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > INT_MAX) {
+            found.fault = decoder_fault::pnm_number_overflow;
+            value = std::uint64_t{1} << 32; // and so on: the number is beyond an int
+        }
+        c = in.get8();
+    }
+    return value;
+}
+
+} // namespace
+
+void prescan_pnm(byte_cursor in, prescan& found) {
+    in.skip(2); // "P5" or "P6"
+    int c = in.get8();
+    skip_whitespace(in, c);
+    found.width = get_integer(in, c, found);
+    skip_whitespace(in, c);
+    found.height = get_integer(in, c, found);
+    skip_whitespace(in, c);
+    found.wide_samples = get_integer(in, c, found) > 255;
+}
+
+} // namespace pindrel

@@ -1,0 +1,69 @@
+#include "platform/box_state.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace pindrel::platform {
+
+namespace {
+
+// The path can be as long as the command line allows; past this the message is cut.
+constexpr std::size_t message_capacity = 8192;
+
+struct stored_exit {
+    char message[message_capacity];
+    std::size_t length = 0;
+    int status = 1;
+
+    void set(const box_exit& exit) {
+        length = std::min(exit.message.size(), message_capacity);
+        std::memcpy(message, exit.message.data(), length);
+        status = exit.status;
+    }
+};
+
+enum stage : int { not_started, decoding, over };
+
+stored_exit on_fault;
+stored_exit on_cpu_time;
+// Read by signal handlers and, on Windows, by the watchdog thread.
+std::atomic<int> current_stage = not_started;
+static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
+
+const stored_exit& exit_for(box_state::reason why) {
+    return why == box_state::reason::fault ? on_fault : on_cpu_time;
+}
+
+} // namespace
+
+void set_decoding(bool decoding) {
+    current_stage.store(decoding ? stage::decoding : stage::over);
+}
+
+namespace box_state {
+
+void set_exits(const box_exit& fault, const box_exit& cpu_time) {
+    on_fault.set(fault);
+    on_cpu_time.set(cpu_time);
+}
+
+std::string_view message(reason why) {
+    return {exit_for(why).message, exit_for(why).length};
+}
+
+int status(reason why) {
+    return exit_for(why).status;
+}
+
+bool decoding() {
+    return current_stage.load() == stage::decoding;
+}
+
+bool decoding_over() {
+    return current_stage.load() == stage::over;
+}
+
+} // namespace box_state
+
+} // namespace pindrel::platform

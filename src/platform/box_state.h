@@ -1,0 +1,21 @@
+// The state that the box's handlers read, set before the box closes: how a run ends when the
+// box stops it, and whether decoding is under way. Async-signal-safe to read, from any thread.
+// This is the program's only process-wide state besides the decoder's memory budget.
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace pindrel::platform::box_state {
+
+void set_exits(const box_exit& on_fault, const box_exit& on_cpu_time);
+
+enum class reason { fault, cpu_time };
+std::string_view message(reason why);
+int status(reason why);
+
+bool decoding();
+bool decoding_over(); // decoding started and has ended
+
+} // namespace pindrel::platform::box_state

@@ -1,0 +1,225 @@
+// Every reason the decoding front refuses an input for, each shown by an input that must be
+// refused for it, in process. Every input kept under fixtures/decoder-faults and
+// fixtures/decoder-overruns is listed here, with why it is kept: switching off any one guard
+// fails the row that names it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decode/decoder_memory.h"
+#include "decode/input.h"
+#include "decode/load.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pindrel::refusal;
+using bytes = std::vector<std::uint8_t>;
+
+const std::string fixtures = FIXTURES_DIR;
+
+bytes read_fixture(const std::string& file) {
+    const auto read = pindrel::read_input(fixtures + "/" + file);
+    EXPECT_TRUE(read) << file;
+    return read.value_or(bytes{});
+}
+
+bytes of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// A 16x8 black and white BMP at 24 bits a pixel: 54 bytes of header, then rows of 48 bytes.
+bytes bmp_16x8() {
+    const auto le32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    std::string file = "BM" + le32(54 + 16 * 8 * 3) + le32(0) + le32(54) + le32(40) + le32(16) +
+                       le32(8) + std::string("\x01\x00\x18\x00", 4) + std::string(24, '\0');
+    for (int p = 0; p < 16 * 8; ++p) {
+        file += std::string(3, p % 3 == 0 ? '\xFF' : '\0');
+    }
+    return of(file);
+}
+
+struct refused_input {
+    const char* what; // a fixture's path under fixtures/, or what the bytes are
+    std::function<bytes()> input;
+    refusal reason;
+    const char* why; // why the input is kept
+};
+
+refused_input fixture(const char* file, refusal reason, const char* why) {
+    return {file, [file] { return read_fixture(file); }, reason, why};
+}
+
+const refused_input refused_inputs[] = {
+    // The decoder's known faults, found by the pre-scan.
+    fixture("decoder-faults/huffman-overrun.jpg", refusal::jpeg_huffman_overrun,
+            "a Huffman table of more than 256 codes, after the frame: it overruns the decoder's "
+            "code tables"),
+    fixture("decoder-faults/huffman-overrun-2.jpg", refusal::jpeg_huffman_overrun,
+            "the same, before the frame"),
+    fixture("decoder-faults/undefined-huffman-table.jpg", refusal::jpeg_undefined_table,
+            "a scan that decodes with a Huffman table never defined, which the decoder reads "
+            "uninitialised"),
+    fixture("decoder-faults/truncated-rle.hdr", refusal::hdr_runs_past_end,
+            "run-length data cut short: the decoder reads zero counts forever"),
+    fixture("decoder-faults/header-ended-by-nul.hdr", refusal::hdr_runs_past_end,
+            "the same behind a header line that starts with a NUL, which ends the decoder's "
+            "header; found by fuzzing when the pre-scan read such lines otherwise"),
+    fixture("decoder-faults/header-number-overflow.pgm", refusal::pnm_number_overflow,
+            "a header number beyond an int, which overflows the decoder's"),
+    // Claims the bytes cannot hold.
+    fixture("decoder-overruns/huge-claim.pic", refusal::claim_beyond_bytes,
+            "a few hundred bytes that claim 477 million pixels: the decoder fills 2 GB for them"),
+    fixture("decoder-overruns/top-down-huge-claim.bmp", refusal::claim_beyond_bytes,
+            "29 bytes that claim 338 million pixels, with a negative (top-down) height"),
+    // The decoder's memory budget.
+    fixture("decoder-overruns/huge-data-chunk.png", refusal::memory_budget,
+            "a 16x8 PNG whose data chunk claims 2 GB, which the decoder reserves"),
+    fixture("decoder-overruns/inflate-bomb.png", refusal::memory_budget,
+            "an 8x8 PNG whose data inflates to 16 MB"),
+    // Read the way that avoids the decoder's faults, then refused as what they are.
+    fixture("decoder-faults/truncated.pic", refusal::not_an_image,
+            "a PIC cut short: asked for grey, the decoder hands a null buffer to its grey "
+            "conversion and crashes; asked for RGBA, it fails cleanly"),
+    fixture("decoder-faults/truncated-16-bit.ppm", refusal::missing_pixels,
+            "a 16-bit PPM cut short: asked for grey, the decoder's conversion of 16-bit samples "
+            "reads past the end of a buffer (any 16-bit PNM does); read as 16-bit, the missing "
+            "pixels are found"),
+    // Inputs that once hurt a run, kept as they are.
+    fixture("decoder-faults/segment-past-end.jpg", refusal::missing_pixels,
+            "8 bytes whose segment runs past the end: once looped forever, when skipping past "
+            "the end left the end unseen"),
+    fixture("decoder-faults/huffman-overrun-after-long-skip.jpg", refusal::missing_pixels,
+            "an application segment that runs past the end, behind which lies a Huffman table "
+            "of more than 256 codes: once read on from the skip in memory but not in a file"),
+    fixture("decoder-faults/fill-bytes-past-first-buffer.jpg", refusal::missing_pixels,
+            "167 fill bytes before the start of the image: reading through its own 128-byte "
+            "buffer, the decoder once came back to the wrong bytes after testing for JPEG, and "
+            "overran its Huffman tables; found by fuzzing"),
+    fixture("decoder-faults/shift-out-of-range.jpg", refusal::missing_pixels,
+            "leads the decoder into shifts out of range, which C leaves undefined and the "
+            "sanitized decoder is not checked for"),
+    fixture("decoder-faults/empty-first-data-chunk.png", refusal::not_an_image,
+            "an empty first data chunk: the decoder copies zero bytes from a null pointer, "
+            "which C leaves undefined and the sanitized decoder is not checked for"),
+    fixture("decoder-faults/all-fill-bytes.jpg", refusal::not_an_image,
+            "fill bytes around a stray byte where the start of a JPEG would be"),
+    fixture("decoder-faults/huffman-overrun-after-fill.jpg", refusal::not_an_image,
+            "fill bytes, then an application marker where the start of a JPEG would be: not a "
+            "JPEG to the decoder, though a table in it would overrun"),
+    // The rest of the reasons.
+    {"text", [] { return of("not an image at all"); }, refusal::not_an_image,
+     "no format the decoder reads"},
+    {"a PGM of 0 x 8 pixels", [] { return of("P5 0 8 255 "); }, refusal::no_pixels,
+     "decodes, with nothing to convert"},
+    {"a BMP without its last row",
+     [] {
+         bytes file = bmp_16x8();
+         file.resize(file.size() - 48);
+         return file;
+     },
+     refusal::missing_pixels, "the decoder fills the missing row with zeros and succeeds"},
+};
+
+TEST(Refusals, EachInputForItsReason) {
+    for (const auto& row : refused_inputs) {
+        SCOPED_TRACE(std::string(row.what) + ": " + row.why);
+        const auto result = pindrel::load_image(row.input(), pindrel::without_process_guards);
+        EXPECT_FALSE(result.image);
+        EXPECT_EQ(pindrel::name_of(result.reason), pindrel::name_of(row.reason));
+    }
+}
+
+TEST(Refusals, EveryKeptInputIsListed) {
+    std::set<std::string> listed;
+    for (const auto& row : refused_inputs) {
+        listed.insert(row.what);
+    }
+    for (const char* folder : {"decoder-faults", "decoder-overruns"}) {
+        for (const auto& entry : fs::directory_iterator(fixtures + "/" + folder)) {
+            const std::string file = std::string(folder) + "/" + entry.path().filename().string();
+            EXPECT_TRUE(listed.contains(file)) << file << " is kept with no reason given";
+        }
+    }
+}
+
+// The pre-scan is the gate: what it takes for no format is refused before the decoder sees a
+// byte of it.
+TEST(Refusals, NoFormatNeverReachesTheDecoder) {
+    pindrel::decoder_memory::set_budget(UINT64_MAX);
+    EXPECT_EQ(pindrel::load_image(of("not an image"), pindrel::without_process_guards).reason,
+              refusal::not_an_image);
+    EXPECT_EQ(pindrel::decoder_memory::peak(), 0u);
+}
+
+// A complete image decodes: what the rows above refuse is what they are missing.
+TEST(Refusals, TheWholeBmpConverts) {
+    const auto result = pindrel::load_image(bmp_16x8(), pindrel::without_process_guards);
+    ASSERT_TRUE(result.image);
+    EXPECT_EQ(result.image->width, 16);
+    EXPECT_EQ(result.image->height, 8);
+}
+
+TEST(ReadInput, TooLargeMissingOrNotAFile) {
+    char name[] = "/tmp/pindrel-input-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string dir = name;
+    std::ofstream(dir + "/hundred", std::ios::binary) << std::string(100, 'x');
+    std::ofstream(dir + "/empty", std::ios::binary);
+    EXPECT_EQ(pindrel::read_input(dir + "/hundred", 100).value_or(bytes{}).size(), 100u);
+    EXPECT_FALSE(pindrel::read_input(dir + "/hundred", 99)) << "beyond the limit";
+    EXPECT_FALSE(pindrel::read_input(dir + "/empty"));
+    EXPECT_FALSE(pindrel::read_input(dir + "/missing"));
+    EXPECT_FALSE(pindrel::read_input(dir));
+    fs::remove_all(dir);
+}
+
+// The reasons that end the process, from the box: in a child, with the guard that keeps the
+// decoder away from its fault switched off.
+constexpr int fault_status = 70;
+constexpr int cpu_time_status = 71;
+
+refusal ending_of(const bytes& input) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const auto result = pindrel::load_image(input, {.process_guards = true,
+                                                        .on_fault = {"fault\n", fault_status},
+                                                        .on_cpu_time = {"time\n", cpu_time_status},
+                                                        .avoid_known_faults = false});
+        _exit(static_cast<int>(result.reason));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code == fault_status      ? refusal::crash
+           : code == cpu_time_status ? refusal::processor_budget
+           : code >= 0               ? static_cast<refusal>(code)
+                                     : refusal::none;
+}
+
+TEST(RefusalsTiming, TheBoxEndsWhatTheDecoderCannotEnd) {
+    const struct {
+        const char* file;
+        refusal reason;
+    } cases[] = {
+        {"decoder-faults/truncated-rle.hdr", refusal::processor_budget},
+        {"decoder-faults/truncated.pic", refusal::crash},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(pindrel::name_of(ending_of(read_fixture(c.file))), pindrel::name_of(c.reason));
+    }
+}
+
+} // namespace
