@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,41 @@ TEST(DecodeGrey, SixteenBitPnmSamples) {
         ASSERT_TRUE(decoded.image);
         const auto pixels = decoded.image->grey();
         EXPECT_EQ(bytes(pixels.begin(), pixels.end()), (bytes{0x12, 0xAB}));
+    }
+}
+
+// Leaves memory that the allocator hands out again holding `dirt`.
+void soil_the_heap(std::uint8_t dirt) {
+    std::vector<void*> blocks;
+    for (std::size_t size = 16; size <= (std::size_t{1} << 17); size += size / 8) {
+        void* block = std::malloc(size);
+        std::memset(block, dirt, size);
+        blocks.push_back(block);
+    }
+    for (void* block : blocks) {
+        std::free(block);
+    }
+}
+
+// A corrupt PNG on which the decoder reads bytes of its own buffers that it never wrote: its
+// picture is the same whatever the memory held before.
+TEST(DecodeGrey, TheSamePictureWhateverMemoryHeldBefore) {
+    const auto input = pindrel::read_input(fixtures + "/reads-unwritten-memory.png");
+    ASSERT_TRUE(input);
+    std::optional<bytes> first;
+    for (const std::uint8_t dirt : {0x00, 0x5A, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(dirt));
+        memory::set_budget(UINT64_MAX);
+        soil_the_heap(dirt);
+        const auto decoded = pindrel::decode_grey(*input, pindrel::prescan_input(*input));
+        ASSERT_TRUE(decoded.image);
+        const auto pixels = decoded.image->grey();
+        const bytes picture(pixels.begin(), pixels.end());
+        if (first) {
+            EXPECT_EQ(picture, *first);
+        } else {
+            first = picture;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace pindrel::decoder_memory {
@@ -63,11 +64,13 @@ bool refused() {
 
 using namespace pindrel::decoder_memory;
 
+// Every byte the decoder is given starts as zero: on some corrupt inputs it reads bytes it
+// never wrote, and its picture would otherwise depend on what the memory held before.
 extern "C" void* pindrel_decoder_malloc(std::size_t size) {
     if (!within_budget(0, size)) {
         return nullptr;
     }
-    void* header = std::malloc(header_size + size);
+    void* header = std::calloc(1, header_size + size);
     if (!header) {
         return nullptr;
     }
@@ -91,7 +94,11 @@ extern "C" void* pindrel_decoder_realloc(void* block, std::size_t size) {
     }
     size_of(moved) = size;
     account(old_size, size);
-    return static_cast<char*>(moved) + header_size;
+    char* block_start = static_cast<char*>(moved) + header_size;
+    if (size > old_size) {
+        std::memset(block_start + old_size, 0, size - old_size);
+    }
+    return block_start;
 }
 
 extern "C" void pindrel_decoder_free(void* block) {
