@@ -40,13 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            static_cast<unsigned>(format));
 
     // The probe reports a BMP stored top-down with a negative height, which the decoder and
-    // the pre-scan count as positive. Where the pre-scan finds a fault, the decoder's own
-    // reading is what goes wrong.
+    // the pre-scan count as positive. It takes for PIC what the decoder does not load as PIC
+    // (it skips the "PICT" check): only a format the decoder loads is compared. Where the
+    // pre-scan finds a fault, the decoder's own reading is what goes wrong.
     pindrel::decoder_memory::set_budget(UINT64_MAX);
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (scan.fault == pindrel::decoder_fault::none &&
+    if (scan.format != pindrel::image_format::none && scan.fault == pindrel::decoder_fault::none &&
         stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
         expect(scan.width == static_cast<std::uint64_t>(std::llabs(width)), "probed width",
                scan.width, static_cast<std::uint64_t>(std::llabs(width)));
