@@ -30,6 +30,13 @@ void expect(bool held, const char* what, std::uint64_t ours, std::uint64_t decod
     }
 }
 
+// The probe reports a size as an int: a header's 32-bit field as it is, or a height that is
+// negative for a BMP stored top-down, which the decoder and the pre-scan count as positive.
+std::uint64_t as_probed(std::uint64_t ours, int probed) {
+    return ours == static_cast<std::uint32_t>(probed) ? ours
+                                                      : static_cast<std::uint64_t>(std::llabs(probed));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -39,20 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(static_cast<int>(scan.format) == format, "format", static_cast<int>(scan.format),
            static_cast<unsigned>(format));
 
-    // The probe reports a BMP stored top-down with a negative height, which the decoder and
-    // the pre-scan count as positive. It takes for PIC what the decoder does not load as PIC
-    // (it skips the "PICT" check): only a format the decoder loads is compared. Where the
-    // pre-scan finds a fault, the decoder's own reading is what goes wrong.
+    // The probe takes for PIC what the decoder does not load as PIC (it skips the "PICT"
+    // check): only a format the decoder loads is compared. Where the pre-scan finds a fault,
+    // the decoder's own reading is what goes wrong.
     pindrel::decoder_memory::set_budget(UINT64_MAX);
     int width = 0;
     int height = 0;
     int channels = 0;
     if (scan.format != pindrel::image_format::none && scan.fault == pindrel::decoder_fault::none &&
         stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
-        expect(scan.width == static_cast<std::uint64_t>(std::llabs(width)), "probed width",
-               scan.width, static_cast<std::uint64_t>(std::llabs(width)));
-        expect(scan.height == static_cast<std::uint64_t>(std::llabs(height)), "probed height",
-               scan.height, static_cast<std::uint64_t>(std::llabs(height)));
+        expect(scan.width == as_probed(scan.width, width), "probed width", scan.width,
+               as_probed(scan.width, width));
+        expect(scan.height == as_probed(scan.height, height), "probed height", scan.height,
+               as_probed(scan.height, height));
     }
 
     const auto limits = pindrel::limits_for(scan, size);
