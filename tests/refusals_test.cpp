@@ -4,6 +4,7 @@
 // fails the row that names it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decode/decoder_memory.h"
@@ -183,6 +185,25 @@ TEST(ReadInput, TooLargeMissingOrNotAFile) {
     EXPECT_FALSE(pindrel::read_input(dir + "/missing"));
     EXPECT_FALSE(pindrel::read_input(dir));
     fs::remove_all(dir);
+}
+
+// A stream says nothing of its size: it is read on, its buffer growing, up to the limit.
+TEST(ReadInput, StreamsUpToTheLimit) {
+    char name[] = "/tmp/pindrel-input-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string fifo = std::string(name) + "/stream";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto read_stream = [&fifo](std::size_t size, std::size_t limit) {
+        std::thread writer(
+            [&fifo, size] { std::ofstream(fifo, std::ios::binary) << std::string(size, 's'); });
+        const auto read = pindrel::read_input(fifo, limit);
+        writer.join();
+        return read ? read->size() : 0;
+    };
+    EXPECT_EQ(read_stream(600'001, 600'001), 600'001u);
+    EXPECT_EQ(read_stream(600'002, 600'001), 0u) << "beyond the limit";
+    EXPECT_EQ(read_stream(100, 600'001), 100u);
+    fs::remove_all(name);
 }
 
 // The reasons that end the process, from the box: in a child, with the guard that keeps the

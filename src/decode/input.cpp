@@ -21,7 +21,7 @@ struct closer {
 // none); a file that grows while it is read is read on to its new end.
 bool read_to_end(std::FILE* stream, std::size_t expected, std::size_t limit,
                  std::vector<std::uint8_t>& out) {
-    out.resize(std::min(expected, limit) + 1); // one more byte, to find the end
+    out.resize(expected + 1); // one more byte, to find the end
     std::size_t size = 0;
     for (;;) {
         size += std::fread(out.data() + size, 1, out.size() - size, stream);
@@ -32,7 +32,7 @@ bool read_to_end(std::FILE* stream, std::size_t expected, std::size_t limit,
             out.resize(size);
             return true;
         }
-        out.resize(std::min(out.size() * 2, limit + 1));
+        out.resize(out.size() > limit / 2 ? limit + 1 : out.size() * 2);
     }
 }
 
@@ -45,12 +45,12 @@ std::optional<std::vector<std::uint8_t>> read_input(const std::string& path, std
     if (!facts || facts->kind == platform::file_kind::directory) {
         return std::nullopt;
     }
-    const std::size_t expected =
-        facts->kind == platform::file_kind::regular
-            ? static_cast<std::size_t>(std::min<std::uint64_t>(facts->size, std::size_t{1} << 40))
-            : std::size_t{1} << 18;
+    const std::uint64_t expected =
+        facts->kind == platform::file_kind::regular ? facts->size : std::uint64_t{1} << 18;
     std::vector<std::uint8_t> bytes;
-    if (!read_to_end(file.get(), expected, limit, bytes) || bytes.empty()) {
+    if (!read_to_end(file.get(), static_cast<std::size_t>(std::min<std::uint64_t>(expected, limit)),
+                     limit, bytes) ||
+        bytes.empty()) {
         return std::nullopt;
     }
     return bytes;
