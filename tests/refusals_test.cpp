@@ -98,6 +98,11 @@ const refused_input refused_inputs[] = {
             "a 16-bit PPM cut short: asked for grey, the decoder's conversion of 16-bit samples "
             "reads past the end of a buffer (any 16-bit PNM does); read as 16-bit, the missing "
             "pixels are found"),
+    fixture("decoder-faults/digit-at-the-end.ppm", refusal::missing_pixels,
+            "11 bytes whose last is a digit of the maximum value, which the decoder does not "
+            "count: read again with other bytes after the end, to find missing pixels, the "
+            "decoder once counted it, took the samples for 16-bit and converted them past the "
+            "end of a buffer; found by fuzzing"),
     // Inputs that once hurt a run, kept as they are.
     fixture("decoder-faults/segment-past-end.jpg", refusal::missing_pixels,
             "8 bytes whose segment runs past the end: once looped forever, when skipping past "

@@ -18,7 +18,8 @@
    reads from memory it would take the missing bytes after the end as zeros; here it asks its
    callbacks for them instead. A refill of its own buffer gets one byte at a time, which keeps
    its reading of the end exactly as from memory; a block it needs whole gets nothing, and
-   fails as from memory. */
+   fails as from memory. Given filler after the end, it reads other values there, but still
+   finds the end where the input ends: readers that stop at the end stop at the same place. */
 typedef struct {
     pindrel_beyond_end* beyond;
     const stbi_uc* refill_buffer;
@@ -53,7 +54,8 @@ static void skip_beyond(void* user, int count) {
 }
 
 static int eof_beyond(void* user) {
-    return ((beyond_reader*) user)->beyond->filler == 0;
+    (void) user;
+    return 1;
 }
 
 void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixteen_bit,
