@@ -69,8 +69,8 @@ TEST_F(BadInput, EveryFailureIsOneMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (cli::on_windows && c.file.find('\xff') != std::string::npos) {
-            continue; // a Windows command line is Unicode: these bytes cannot be typed there
+        if (cli::unicode_arguments && c.file.find('\xff') != std::string::npos) {
+            continue; // these bytes cannot be typed on a Unicode command line
         }
         cli::expect_failure(cli::pindrel({c.file, "tiles"}), cli::open_message(c.file));
     }
@@ -213,6 +213,12 @@ TEST_F(BadInputTiming, KnownDecoderFaultsWithoutTheirChecks) {
     for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
         const std::string file = entry.path().string();
         SCOPED_TRACE(file);
+        if (cli::on_node && file.ends_with("/truncated.pic")) {
+            // In WebAssembly, address 0 is memory like any other: the decoder's read through a
+            // null pointer finds zeros there instead of faulting. Reading PIC as RGBA is what
+            // keeps it away.
+            continue;
+        }
         const auto r = run_process(UNCHECKED_BINARY, {file, "tiles"});
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.exit_status, 1);

@@ -17,6 +17,11 @@ using bytes = std::vector<std::uint8_t>;
 
 // The tool under test is a Windows build, run under Wine.
 inline constexpr bool on_windows = TESTED_ON_WINDOWS;
+// The tool under test is the WebAssembly build, run by its Node host.
+inline constexpr bool on_node = TESTED_ON_NODE;
+// Arguments reach the tool as Unicode text, not as bytes: they cannot hold bytes that are not
+// UTF-8. (Windows command lines are Unicode; Node reads its command line as UTF-8.)
+inline constexpr bool unicode_arguments = on_windows || on_node;
 
 inline const std::string fixtures_dir = FIXTURES_DIR;
 inline const std::string examples_dir = EXAMPLES_DIR;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -79,6 +80,10 @@ process_result run_process(const std::string& program, const std::vector<std::st
     }
     close(in[1]);
 
+    std::thread beside;
+    if (options.meanwhile) {
+        beside = std::thread(options.meanwhile, static_cast<int>(pid));
+    }
     process_result result;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
@@ -112,6 +117,9 @@ process_result run_process(const std::string& program, const std::vector<std::st
                 }
             }
         }
+    }
+    if (beside.joinable()) {
+        beside.join();
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -16,11 +16,12 @@ struct process_result {
 };
 
 struct process_options {
-    std::optional<std::string> input{};  // bytes for standard input; /dev/null when absent
-    bool close_input = false;            // start with standard input closed
-    std::string output_path{};           // send standard output to this file instead
-    bool empty_argv = false;             // start with no argument vector at all, not even argv[0]
-    std::function<void()> before_exec{}; // runs in the child, just before the program starts
+    std::optional<std::string> input{};   // bytes for standard input; /dev/null when absent
+    bool close_input = false;             // start with standard input closed
+    std::string output_path{};            // send standard output to this file instead
+    bool empty_argv = false;              // start with no argument vector at all, not even argv[0]
+    std::function<void()> before_exec{};  // runs in the child, just before the program starts
+    std::function<void(int)> meanwhile{}; // runs beside the program, given its process id
     // Past this, by the clock, the program is killed: a test that hangs fails instead.
     std::chrono::milliseconds time_limit{60'000};
 };
