@@ -12,7 +12,7 @@ set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
 # The stack first in memory, so that overflowing it traps instead of overwriting the data after
 # it; memory may grow to 2 GiB, and no further.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-Wl,--stack-first -Wl,-z,stack-size=1048576 -Wl,--max-memory=2147483648")
+    "-Wl,--stack-first -Wl,-z,stack-size=1048576 -Wl,--max-memory=2147483648 -Wl,--strip-debug")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)

@@ -19,9 +19,14 @@ expect_listing() {
     [ "$found" = "$* " ] || fail "$(basename "$folder") holds: $found"
 }
 
+need npm
 deb=$(ls "$dist"/pindrel_*_amd64.deb)
 tarball=$(ls "$dist"/pindrel-*-linux-x86_64.tar.gz)
 zipfile=$(ls "$dist"/pindrel-*-windows-x86_64.zip)
+npm_tarball=$(ls "$dist"/pindrel-*.tgz)
+
+# The checksums are the files'.
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
 
 # The Debian package: its files, no dependency beyond the C library, no lintian error, and
 # its binary runs.
@@ -59,4 +64,21 @@ mkdir -p "$HOME"
 wine "$folder/pindrel.exe" "$example" flower_tiles </dev/null 2>"$scratch/wine-err" | cmp - "$expected" ||
     fail "pindrel.exe converts differently: $(cat "$scratch/wine-err")"
 wineserver -k 2>/dev/null || true
-echo "packages: the .deb (lintian: no errors), the static archive and the Windows zip hold what they should; each binary converts the example as this build does"
+
+# The npm package: its files; installed with no network, it converts as the native tool does.
+tar -tzf "$npm_tarball" | sort | tr '\n' ' ' >"$scratch/npm-files"
+[ "$(cat "$scratch/npm-files")" = "package/LICENSE package/README.md package/THIRD-PARTY-NOTICES.txt package/bin/pindrel.js package/lib/worker.js package/package.json package/pindrel.wasm " ] ||
+    fail "the npm package holds: $(cat "$scratch/npm-files")"
+npm install --global --offline --no-audit --no-fund --prefix "$scratch/npm" "$npm_tarball" >/dev/null 2>&1 ||
+    fail "the npm package does not install offline"
+env -i PATH=/usr/bin:/bin "$scratch/npm/bin/pindrel" "$example" flower_tiles 2>"$scratch/npm-err" |
+    cmp - "$expected" || fail "the npm package converts differently: $(cat "$scratch/npm-err")"
+
+# The same files from a copy of the tree in another folder.
+copy="$scratch/copy"
+mkdir -p "$copy"
+(cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$copy")
+SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" "$copy/scripts/package" >/dev/null
+diff "$dist/SHA256SUMS" "$copy/dist/SHA256SUMS" >"$scratch/sums-diff" ||
+    fail "a second build of the packages differs: $(cat "$scratch/sums-diff")"
+echo "packages: the .deb (lintian: no errors), the static archive, the Windows zip and the npm package hold what they should; each binary converts the example as this build does; a second build from another folder gives the same bytes"
