@@ -7,8 +7,11 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
-# The module's runtime has no exceptions: what would throw aborts, which traps.
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+# SIMD (every Node from 16 and every current browser runs it): the encoding's loops and some of
+# the decoder's are vectorised. The module's runtime has no exceptions: what would throw
+# aborts, which traps.
+set(CMAKE_C_FLAGS_INIT "-msimd128")
+set(CMAKE_CXX_FLAGS_INIT "-msimd128 -fno-exceptions")
 # The stack first in memory, so that overflowing it traps instead of overwriting the data after
 # it; memory may grow to 2 GiB, and no further.
 set(CMAKE_EXE_LINKER_FLAGS_INIT

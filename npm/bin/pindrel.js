@@ -1,12 +1,13 @@
 #!/usr/bin/env node
-// pindrel on Node: the tool, compiled to WebAssembly, runs in a worker thread (lib/worker.js);
-// this thread hands it the image named on the command line and keeps the box around its
-// decoding: the processor time it may use, and a trap while it decodes.
+// pindrel on Node: the tool, compiled to WebAssembly, runs on WASI in this thread. The host
+// hands it the image named on the command line and keeps the box around its decoding: a trap
+// while decoding ends the run with the module's fault exit, and a watch thread (lib/watch.js)
+// ends it when decoding has spent its processor time.
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { MessageChannel, Worker, receiveMessageOnPort } = require('node:worker_threads');
+const v8 = require('node:v8');
 
 const args = process.argv.slice(2);
 
@@ -33,63 +34,93 @@ function openImage(image) {
   }
 }
 
-const { port1: workerPort, port2: hostPort } = new MessageChannel();
-const worker = new Worker(path.join(__dirname, '..', 'lib', 'worker.js'), {
-  workerData: {
-    args: ['pindrel', ...args],
-    stdin: openImage(imagePath()),
-    backslashPaths: process.platform === 'win32',
-    port: workerPort,
-  },
-  transferList: [workerPort],
-  // The module writes the standard streams itself, through WASI, as plain blocking writes:
-  // Node's own streams, were they set up for the worker, would turn them non-blocking.
-  stdout: true,
-  stderr: true,
+const image = openImage(imagePath());
+
+// The compiler: all at once with the quick baseline compiler, and for an image of some size,
+// the hot code again with the optimising one as it runs. A small image is done before that
+// would pay off, and the process would wait for it at exit.
+const largeImage = image !== 0 && fs.fstatSync(image).size > 256 * 1024;
+v8.setFlagsFromString('--no-wasm-lazy-compilation');
+v8.setFlagsFromString(largeImage ? '--wasm-dynamic-tiering' : '--liftoff-only');
+// WASI's calls from the module take V8's slow path: on the fast one, Node may collect
+// garbage in the middle of a write (to count the memory that a large module holds), which
+// can bring the process down.
+v8.setFlagsFromString('--no-turbo-fast-api-calls');
+
+// WASI says, on loading, that it is experimental: not a word for pindrel's users.
+process.removeAllListeners('warning');
+const { WASI } = require('node:wasi');
+const wasi = new WASI({
+  version: 'preview1',
+  args: ['pindrel', ...args],
+  env: {},
+  preopens: {},
+  stdin: image,
+  returnOnExit: true,
 });
 
-// What the worker has told: the box's rules once it closes, whether it is decoding, how the
-// module ended. Read at once, in order, whenever this thread looks.
-const state = { box: null, decoding: false, end: null };
-function catchUp() {
-  for (let received; (received = receiveMessageOnPort(hostPort)); ) {
-    Object.assign(state, received.message);
-  }
+// Shared with the watch: [0] 1 while decoding; [1] the status it ended the run with.
+const shared = new Int32Array(new SharedArrayBuffer(8));
+let box = null;
+let memory = null;
+
+function text(pointer, length) {
+  return Buffer.from(memory.buffer, pointer, length).toString('latin1');
 }
 
-function endRun(exit) {
-  fs.writeSync(2, Buffer.from(exit.message));
-  process.exit(exit.status);
-}
+// The imports of the module "pindrel" (src/platform/wasi.cpp).
+const host = {
+  close_box(cpuMilliseconds, faultPointer, faultLength, faultStatus, timePointer, timeLength,
+            timeStatus) {
+    const used = process.cpuUsage();
+    box = {
+      onFault: { message: text(faultPointer, faultLength), status: faultStatus },
+      onCpuTime: { message: text(timePointer, timeLength), status: timeStatus },
+    };
+    const { Worker } = require('node:worker_threads');
+    const watch = new Worker(path.join(__dirname, '..', 'lib', 'watch.js'), {
+      workerData: {
+        shared,
+        cpuLimit: used.user + used.system + Number(cpuMilliseconds) * 1000,
+        exit: box.onCpuTime,
+      },
+      stdout: true,
+      stderr: true,
+    });
+    watch.unref();
+    return 1;
+  },
+  set_decoding(decoding) {
+    Atomics.store(shared, 0, decoding !== 0 ? 1 : 0);
+  },
+  backslash_paths() {
+    return process.platform === 'win32' ? 1 : 0;
+  },
+};
 
-function cpuMicroseconds(usage) {
-  return usage.user + usage.system;
-}
+// The watch stops this thread by ending its script; the process then ends with its status.
+process.on('exit', () => {
+  const status = Atomics.load(shared, 1);
+  if (status !== 0) {
+    process.exitCode = status;
+  }
+});
 
-// Processor time, not time on the clock: a run that is stopped is not charged for it.
-const watch = setInterval(() => {
-  catchUp();
-  const { box } = state;
-  if (box && state.decoding && cpuMicroseconds(process.cpuUsage()) >= box.cpuLimit) {
-    worker.terminate();
-    endRun(box.onCpuTime);
+const compiled = new WebAssembly.Module(fs.readFileSync(path.join(__dirname, '..', 'pindrel.wasm')));
+const instance = new WebAssembly.Instance(compiled, {
+  wasi_snapshot_preview1: wasi.wasiImport,
+  pindrel: host,
+});
+memory = instance.exports.memory;
+let status;
+try {
+  status = wasi.start(instance);
+} catch (error) {
+  if (box && Atomics.load(shared, 0) === 1) {
+    fs.writeSync(2, box.onFault.message);
+    process.exit(box.onFault.status);
   }
-}, 20);
-
-function finish(error) {
-  clearInterval(watch);
-  catchUp();
-  if (state.end && 'status' in state.end) {
-    process.exitCode = state.end.status;
-    return;
-  }
-  if (state.box && state.decoding) {
-    endRun(state.box.onFault); // a trap while decoding
-  }
-  const cause = error || (state.end && state.end.trap) || 'the module ended unexpectedly';
-  fs.writeSync(2, `pindrel: ${cause}\n`);
+  fs.writeSync(2, `pindrel: ${error}\n`);
   process.exit(70);
 }
-
-worker.on('error', finish);
-worker.on('exit', () => finish(null));
+process.exit(status);
