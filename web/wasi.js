@@ -1,6 +1,6 @@
 // The little of WASI that the tool's module asks for, for a page: its arguments, its
-// standard input from bytes in memory, its standard output and error into memory, and its
-// exit. Nothing else exists for it: no files, no folders, no environment, no clock.
+// standard input from bytes in memory, its standard output and error into memory, a clock,
+// and its exit. Nothing else exists for it: no files, no folders, no environment.
 'use strict';
 
 class WasiExit extends Error {
@@ -93,6 +93,11 @@ function pageWasi(args, input) {
       return ESPIPE;
     },
     fd_close() {
+      return ESUCCESS;
+    },
+    clock_time_get(clock, precision, timeOut) {
+      const milliseconds = clock === 0 ? Date.now() : performance.now();
+      view().setBigUint64(timeOut, BigInt(Math.round(milliseconds * 1e6)), true);
       return ESUCCESS;
     },
     proc_exit(status) {
