@@ -104,11 +104,12 @@ function convert(bytes, fileName, arrayName) {
 
 // ---- Reading the array back ----
 
-// The array's values, as the text lists them.
+// The array's values, as the text lists them: each "0x" and two upper-case hex digits.
 function arrayValues(text) {
+  const digit = (code) => (code <= 57 ? code - 48 : code - 55);
   const values = [];
-  for (const match of text.matchAll(/0x([0-9A-F]{2})/g)) {
-    values.push(parseInt(match[1], 16));
+  for (let at = text.indexOf('0x'); at !== -1; at = text.indexOf('0x', at + 4)) {
+    values.push((digit(text.charCodeAt(at + 2)) << 4) | digit(text.charCodeAt(at + 3)));
   }
   return values;
 }
@@ -149,27 +150,40 @@ function scaleFor(width) {
 
 // Draws width x height pixels, each colour([r, g, b]) as a square of scale x scale.
 function draw(canvas, width, height, scale, colour) {
+  const indices = new Uint32Array(width * height);
+  for (let y = 0, p = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x, ++p) {
+      const [r, g, b] = colour(p, x, y);
+      const packed = (255 << 24) | (b << 16) | (g << 8) | r; // RGBA in memory, little-endian
+      indices[p] = packed;
+    }
+  }
+  drawPacked(canvas, width, height, scale, indices);
+}
+
+// Draws pixels given as 32-bit RGBA words (in the machine's order, which canvases share).
+function drawPacked(canvas, width, height, scale, words) {
   canvas.width = width * scale;
   canvas.height = height * scale;
   const context = canvas.getContext('2d');
   const image = context.createImageData(canvas.width, canvas.height);
-  const data = image.data;
+  const out = new Uint32Array(image.data.buffer);
   for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      const [r, g, b] = colour(y * width + x, x, y);
-      for (let dy = 0; dy < scale; ++dy) {
-        let at = ((y * scale + dy) * canvas.width + x * scale) * 4;
-        for (let dx = 0; dx < scale; ++dx, at += 4) {
-          data[at] = r;
-          data[at + 1] = g;
-          data[at + 2] = b;
-          data[at + 3] = 255;
-        }
+    const row = out.subarray(y * scale * canvas.width, (y * scale + 1) * canvas.width);
+    for (let x = 0, at = 0; x < width; ++x) {
+      const word = words[y * width + x];
+      for (let dx = 0; dx < scale; ++dx) {
+        row[at++] = word;
       }
+    }
+    for (let dy = 1; dy < scale; ++dy) {
+      out.copyWithin((y * scale + dy) * canvas.width, y * scale * canvas.width, (y * scale + 1) * canvas.width);
     }
   }
   context.putImageData(image, 0, 0);
 }
+
+const packedShades = shades.map(([r, g, b]) => ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0);
 
 function drawGrid(width, height, scale) {
   const canvas = ui.gridLines;
@@ -209,7 +223,11 @@ function showConversion(picture, text) {
   const values = arrayValues(text);
   const colours = colourNumbers(values, width, height);
   const scale = scaleFor(width);
-  draw(ui.preview, width, height, scale, (p) => shades[colours[p]]);
+  const words = new Uint32Array(colours.length);
+  for (let p = 0; p < colours.length; ++p) {
+    words[p] = packedShades[colours[p]];
+  }
+  drawPacked(ui.preview, width, height, scale, words);
   drawGrid(width, height, scale);
   const tiles = values.length / 16;
   ui.facts.textContent = `${width} × ${height} pixels: ${width / 8} × ${height / 8} tiles, ` +
