@@ -24,6 +24,7 @@ deb=$(ls "$dist"/pindrel_*_amd64.deb)
 tarball=$(ls "$dist"/pindrel-*-linux-x86_64.tar.gz)
 zipfile=$(ls "$dist"/pindrel-*-windows-x86_64.zip)
 npm_tarball=$(ls "$dist"/pindrel-*.tgz)
+web_zip=$(ls "$dist"/pindrel-*-web.zip)
 
 # The checksums are the files'.
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
@@ -74,6 +75,11 @@ npm install --global --offline --no-audit --no-fund --prefix "$scratch/npm" "$np
 env -i PATH=/usr/bin:/bin "$scratch/npm/bin/pindrel" "$example" flower_tiles 2>"$scratch/npm-err" |
     cmp - "$expected" || fail "the npm package converts differently: $(cat "$scratch/npm-err")"
 
+# The web page: one folder of plain files, the page's own and its two modules.
+unzip -q "$web_zip" -d "$scratch/web"
+expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt index.html \
+    page.css page.js pindrel-page.wasm pindrel.wasm run.js wasi.js
+
 # The same files from a copy of the tree in another folder.
 copy="$scratch/copy"
 mkdir -p "$copy"
@@ -81,4 +87,4 @@ mkdir -p "$copy"
 SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" "$copy/scripts/package" >/dev/null
 diff "$dist/SHA256SUMS" "$copy/dist/SHA256SUMS" >"$scratch/sums-diff" ||
     fail "a second build of the packages differs: $(cat "$scratch/sums-diff")"
-echo "packages: the .deb (lintian: no errors), the static archive, the Windows zip and the npm package hold what they should; each binary converts the example as this build does; a second build from another folder gives the same bytes"
+echo "packages: the .deb (lintian: no errors), the static archive, the Windows zip, the npm package and the web page hold what they should; each binary converts the example as this build does; a second build from another folder gives the same bytes"
