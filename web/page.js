@@ -142,9 +142,10 @@ function arrayName(text) {
 
 // ---- Drawing ----
 
-// The largest whole scale at which the picture fits the page (at least 1).
+// The largest whole scale at which the picture fits the page (at least 1). (The window's
+// width, not the page's: reading the page's would lay it out again first.)
 function scaleFor(width) {
-  const room = Math.min(document.body.clientWidth - 32, 768);
+  const room = Math.min(window.innerWidth - 48, 768);
   return Math.max(1, Math.min(8, Math.floor(room / width)));
 }
 
