@@ -26,6 +26,20 @@ zipfile=$(ls "$dist"/pindrel-*-windows-x86_64.zip)
 npm_tarball=$(ls "$dist"/pindrel-*.tgz)
 web_zip=$(ls "$dist"/pindrel-*-web.zip)
 
+# Every member of every archive has the mode a release gives it, whatever the builder's umask:
+# folders and programs 0755, other files 0644, so that any user can read them.
+expect_modes() {
+    local what=$1 bad
+    bad=$(grep -v -E '^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--) ' || true)
+    [ -z "$bad" ] || fail "$what holds members of other modes: $bad"
+}
+dpkg-deb -c "$deb" | expect_modes "the .deb"
+tar -tvzf "$tarball" | expect_modes "the Linux archive"
+tar -tvzf "$npm_tarball" | expect_modes "the npm package"
+for zip in "$zipfile" "$web_zip"; do
+    zipinfo "$zip" | sed 1,2d | sed '$d' | expect_modes "$(basename "$zip")"
+done
+
 # The checksums are the files'.
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
 
@@ -80,11 +94,19 @@ unzip -q "$web_zip" -d "$scratch/web"
 expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt index.html \
     page.css page.js pindrel-page.wasm pindrel.wasm run.js wasi.js
 
-# The same files from a copy of the tree in another folder.
+# No binary holds the folder it was built in.
+for binary in "$scratch/deb/usr/bin/pindrel" "$scratch/$(basename "$tarball" .tar.gz)/pindrel" \
+    "$scratch/zip/$(basename "$zipfile" .zip)/pindrel.exe" "$scratch/npm/lib/node_modules/pindrel/pindrel.wasm"; do
+    grep -q -a -F "$root" "$binary" && fail "$binary holds the build's folder, $root"
+done
+
+# The same files from a copy of the tree in another folder, in another time zone and locale,
+# and with another umask.
 copy="$scratch/copy"
 mkdir -p "$copy"
 (cd "$root" && git ls-files -z | xargs -0 cp --parents -t "$copy")
-SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" "$copy/scripts/package" >/dev/null
+(umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 \
+    SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" "$copy/scripts/package" >/dev/null)
 diff "$dist/SHA256SUMS" "$copy/dist/SHA256SUMS" >"$scratch/sums-diff" ||
     fail "a second build of the packages differs: $(cat "$scratch/sums-diff")"
 echo "packages: the .deb (lintian: no errors), the static archive, the Windows zip, the npm package and the web page hold what they should; each binary converts the example as this build does; a second build from another folder gives the same bytes"

@@ -1,87 +1,65 @@
+// Inputs cut short. Several of the decoder's readers take the missing bytes after the end of
+// a truncated file as zeros and report success, with a picture the file does not hold. So
+// when the decoder has wanted bytes after the end, it decodes again with other bytes there
+// (stb_image.c gives it filler, then zeros): if the picture stays the same, those bytes were
+// not pixels (a missing trailer, end marker or checksum), and it converts as it is; if the
+// picture changes, pixels are missing, and it is refused.
 #include "decode/decode_once.h"
-
-#include <climits>
+#include "decode/decoder_memory.h"
 
 namespace pindrel {
 
-void decoded_image::release::operator()(std::uint8_t* pixels) const {
-    pindrel_decoder_free_image(pixels);
-}
-
 namespace {
 
-unsigned luminance(unsigned red, unsigned green, unsigned blue) {
-    return (red * 77 + green * 150 + blue * 29) >> 8;
+// Enough to change what any reader makes of the bytes it is missing, few enough that a
+// reader that scans on to an end marker soon reaches the end.
+constexpr unsigned long long max_filler = 4096;
+
+// Tells decodings apart without keeping two pictures in the decoder's memory budget.
+std::uint64_t fingerprint(const decoded_image& image) {
+    std::uint64_t hash = 14695981039346656037u; // FNV-1a
+    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211u; };
+    mix(static_cast<std::uint64_t>(image.width));
+    mix(static_cast<std::uint64_t>(image.height));
+    for (const std::uint8_t g : image.grey()) {
+        mix(g);
+    }
+    return hash;
 }
 
-struct decoder_call {
-    std::span<const std::uint8_t> bytes;
-    pindrel_beyond_end& beyond;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-
-    void* operator()(bool sixteen_bit, int wanted_channels) {
-        return pindrel_decode_from_memory(bytes.data(), static_cast<int>(bytes.size()), sixteen_bit,
-                                          wanted_channels, &beyond, &width, &height, &channels);
-    }
-    std::size_t pixel_count() const {
-        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    }
-};
-
-// Two kinds of file the decoder mishandles when asked for grey directly are read in the form
-// it decodes them to and made grey here, with the decoder's own luminance rule:
-//  - Softimage PIC: when the file is truncated, the reader hands a null buffer to its grey
-//    conversion and crashes; asked for RGBA, it skips that conversion and fails cleanly.
-//  - 16-bit PNM: the grey conversion treats the 16-bit samples as bytes, and the reduction to
-//    8 bits then reads past the end of the converted buffer; asked for its own channels and
-//    16 bits, it converts nothing, and hands over the samples as the file has them.
-std::uint8_t* load_pic(decoder_call& call) {
-    auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
-    if (rgba) {
-        for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-            const std::uint8_t* px = rgba + 4 * p;
-            rgba[p] = static_cast<std::uint8_t>(luminance(px[0], px[1], px[2]));
-        }
-    }
-    return rgba; // the grey values fill its first quarter
-}
-
-std::uint8_t* load_pnm_16_bit(decoder_call& call) {
-    auto* samples = static_cast<std::uint8_t*>(call(true, 0));
-    if (!samples) {
-        return nullptr;
-    }
-    // The samples are as the file stores them, most significant byte first (the decoder
-    // does not put them in the machine's order), and their high bytes are the 8-bit values.
-    const auto channels = static_cast<std::size_t>(call.channels);
-    for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-        const std::uint8_t* px = samples + 2 * channels * p;
-        const auto sample = [px](std::size_t c) { return (px[2 * c] << 8) | px[2 * c + 1]; };
-        samples[p] = static_cast<std::uint8_t>(
-            (channels >= 3 ? luminance(sample(0), sample(1), sample(2)) : sample(0)) >> 8);
-    }
-    return samples; // the grey values fill the start of the buffer
+// The decoder failed: for memory, for bytes it did not find after the end, or on the bytes.
+refusal failure(const pindrel_beyond_end& beyond) {
+    return decoder_memory::refused() ? refusal::memory_budget
+           : beyond.read_past_end    ? refusal::missing_pixels
+                                     : refusal::not_an_image;
 }
 
 } // namespace
 
-std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                         bool safe_readings, pindrel_beyond_end& beyond) {
-    if (bytes.size() > INT_MAX) {
-        return std::nullopt;
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
+                          bool safe_readings) {
+    pindrel_beyond_end zeros{0, 0};
+    auto image = decode_once(bytes, scan, safe_readings, zeros);
+    if (!image) {
+        return {std::nullopt, failure(zeros)};
     }
-    decoder_call call{bytes, beyond};
-    std::uint8_t* pixels = safe_readings && scan.format == image_format::pic ? load_pic(call)
-                           : safe_readings && scan.format == image_format::pnm && scan.wide_samples
-                               ? load_pnm_16_bit(call)
-                               : static_cast<std::uint8_t*>(call(false, 1));
-    if (!pixels) {
-        return std::nullopt;
+    if (image->width <= 0 || image->height <= 0) {
+        return {std::nullopt, refusal::no_pixels};
     }
-    return decoded_image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), call.width,
-                         call.height};
+    if (!zeros.read_past_end) {
+        return {std::move(image), refusal::none};
+    }
+    const std::uint64_t with_zeros = fingerprint(*image);
+    image.reset();
+    pindrel_beyond_end filler{max_filler, 0};
+    image = decode_once(bytes, scan, safe_readings, filler);
+    if (!image) {
+        return {std::nullopt, failure(filler)};
+    }
+    if (fingerprint(*image) != with_zeros) {
+        return {std::nullopt, refusal::missing_pixels};
+    }
+    return {std::move(image), refusal::none};
 }
 
 } // namespace pindrel

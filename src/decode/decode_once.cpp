@@ -1,0 +1,87 @@
+#include "decode/decode_once.h"
+
+#include <climits>
+
+namespace pindrel {
+
+void decoded_image::release::operator()(std::uint8_t* pixels) const {
+    pindrel_decoder_free_image(pixels);
+}
+
+namespace {
+
+unsigned luminance(unsigned red, unsigned green, unsigned blue) {
+    return (red * 77 + green * 150 + blue * 29) >> 8;
+}
+
+struct decoder_call {
+    std::span<const std::uint8_t> bytes;
+    pindrel_beyond_end& beyond;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+
+    void* operator()(bool sixteen_bit, int wanted_channels) {
+        return pindrel_decode_from_memory(bytes.data(), static_cast<int>(bytes.size()), sixteen_bit,
+                                          wanted_channels, &beyond, &width, &height, &channels);
+    }
+    std::size_t pixel_count() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+};
+
+// Two kinds of file the decoder mishandles when asked for grey directly are read in the form
+// it decodes them to and made grey here, with the decoder's own luminance rule:
+//  - Softimage PIC: when the file is truncated, the reader hands a null buffer to its grey
+//    conversion and crashes; asked for RGBA, it skips that conversion and fails cleanly.
+//  - 16-bit PNM: the grey conversion treats the 16-bit samples as bytes, and the reduction to
+//    8 bits then reads past the end of the converted buffer; asked for its own channels and
+//    16 bits, it converts nothing, and hands over the samples as the file has them.
+std::uint8_t* load_pic(decoder_call& call) {
+    auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
+    if (rgba) {
+        for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+            const std::uint8_t* px = rgba + 4 * p;
+            rgba[p] = static_cast<std::uint8_t>(luminance(px[0], px[1], px[2]));
+        }
+    }
+    return rgba; // the grey values fill its first quarter
+}
+
+std::uint8_t* load_pnm_16_bit(decoder_call& call) {
+    auto* samples = static_cast<std::uint8_t*>(call(true, 0));
+    if (!samples) {
+        return nullptr;
+    }
+    // The samples are as the file stores them, most significant byte first (the decoder
+    // does not put them in the machine's order), and their high bytes are the 8-bit values.
+    const auto channels = static_cast<std::size_t>(call.channels);
+    for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+        const std::uint8_t* px = samples + 2 * channels * p;
+        const auto sample = [px](std::size_t c) { return (px[2 * c] << 8) | px[2 * c + 1]; };
+        samples[p] = static_cast<std::uint8_t>(
+            (channels >= 3 ? luminance(sample(0), sample(1), sample(2)) : sample(0)) >> 8);
+    }
+    return samples; // the grey values fill the start of the buffer
+}
+
+} // namespace
+
+std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, const prescan& scan,
+                                         bool safe_readings, pindrel_beyond_end& beyond) {
+    if (bytes.size() > INT_MAX) {
+        return std::nullopt;
+    }
+    decoder_call call{bytes, beyond};
+    std::uint8_t* pixels = safe_readings && scan.format == image_format::pic ? load_pic(call)
+                           : safe_readings && scan.format == image_format::pnm && scan.wide_samples
+                               ? load_pnm_16_bit(call)
+                               : static_cast<std::uint8_t*>(call(false, 1));
+    if (!pixels) {
+        return std::nullopt;
+    }
+    return decoded_image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), call.width,
+                         call.height};
+}
+
+} // namespace pindrel
