@@ -94,17 +94,23 @@ void soil_the_heap(std::uint8_t dirt) {
 }
 
 // A corrupt PNG on which the decoder reads bytes of its own buffers that it never wrote: its
-// picture is the same whatever the memory held before.
+// picture is the same whatever the memory held before. From 2.28 the decoder refuses the
+// deflate codes it holds, whatever the memory held.
 TEST(DecodeGrey, TheSamePictureWhateverMemoryHeldBefore) {
     const auto input = pindrel::read_input(fixtures + "/reads-unwritten-memory.png");
     ASSERT_TRUE(input);
+    const bool decodes = pindrel::compiled_decoder.name == "2.27";
     std::optional<bytes> first;
     for (const std::uint8_t dirt : {0x00, 0x5A, 0xFF}) {
         SCOPED_TRACE(static_cast<int>(dirt));
         memory::set_budget(UINT64_MAX);
         soil_the_heap(dirt);
         const auto decoded = pindrel::decode_grey(*input, pindrel::prescan_input(*input));
-        ASSERT_TRUE(decoded.image);
+        ASSERT_EQ(decoded.image.has_value(), decodes);
+        if (!decodes) {
+            EXPECT_EQ(decoded.reason, pindrel::refusal::not_an_image);
+            continue;
+        }
         const auto pixels = decoded.image->grey();
         const bytes picture(pixels.begin(), pixels.end());
         if (first) {

@@ -25,9 +25,10 @@ std::string be32(std::uint32_t v) {
     return be16(v >> 16) + be16(v & 0xFFFF);
 }
 
-pindrel::prescan scan_of(const std::string& bytes) {
+pindrel::prescan scan_of(const std::string& bytes,
+                         const pindrel::decoder_version& decoder = pindrel::compiled_decoder) {
     return pindrel::prescan_input(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, decoder);
 }
 
 std::string png_chunk(const std::string& type, const std::string& data) {
@@ -159,10 +160,12 @@ TEST(Prescan, FormatAndClaimedSize) {
 TEST(Prescan, KnownFaults) {
     const std::string rle_head = hdr_head + "-Y 2 +X 8\n";
     const std::string two_lines = hdr_runs(2);
+    // Each fault is found only for the versions that have it: 2.27. From 2.28 on the decoder
+    // refuses these inputs itself.
     const struct {
         const char* what;
         std::string bytes;
-        decoder_fault fault;
+        decoder_fault fault; // in 2.27; none from 2.28
     } cases[] = {
         {"JPEG table of 256 codes", soi + huffman(0, 256), decoder_fault::none},
         {"JPEG table of 257 codes", soi + huffman(0, 257), decoder_fault::jpeg_huffman_overrun},
@@ -210,9 +213,12 @@ TEST(Prescan, KnownFaults) {
         {"PGM maximum value far beyond an int", "P5 1 1 99999999999999999999 ",
          decoder_fault::pnm_number_overflow},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(scan_of(c.bytes).fault, c.fault);
+    for (const auto& decoder : pindrel::verified_decoders) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(decoder.name) + ": " + c.what);
+            const auto expected = decoder.name == "2.27" ? c.fault : decoder_fault::none;
+            EXPECT_EQ(scan_of(c.bytes, decoder).fault, expected);
+        }
     }
 }
 
@@ -220,6 +226,24 @@ TEST(Prescan, PnmSampleDepth) {
     EXPECT_FALSE(scan_of("P5 8 8 255 ").wide_samples);
     EXPECT_TRUE(scan_of("P6 8 8 256 ").wide_samples);
     EXPECT_TRUE(scan_of("P6 8 8 65535 ").wide_samples);
+}
+
+// A build names the version it compiles; one it was not verified with is taken as the nearest
+// verified one.
+TEST(DecoderVersion, TheCompiledOneAndTheNearest) {
+    EXPECT_EQ(pindrel::compiled_decoder.name, PINDREL_STB_VERSION);
+    const struct {
+        const char* name;
+        const char* taken_as;
+    } cases[] = {
+        {"2.27", "2.27"}, {"2.28", "2.28"},  {"2.29", "2.29"}, {"2.30", "2.30"},
+        {"2.26", "2.27"}, {"2.9", "2.27"},   {"1.48", "2.27"}, {"unknown", "2.27"},
+        {"2.31", "2.30"}, {"2.100", "2.30"}, {"3.0", "2.30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pindrel::decoder_version_named(c.name).name, c.taken_as);
+    }
 }
 
 TEST(Prescan, PixelCountSaturates) {

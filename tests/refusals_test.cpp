@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,42 +53,71 @@ bytes bmp_16x8() {
     return of(file);
 }
 
+// A reason for each verified version of the decoder, in the order of verified_decoders.
+struct by_version {
+    std::array<refusal, pindrel::verified_decoders.size()> reasons;
+
+    by_version(refusal all) { reasons.fill(all); }
+    by_version(refusal v2_27, refusal v2_28, refusal v2_29, refusal v2_30)
+        : reasons{v2_27, v2_28, v2_29, v2_30} {}
+
+    refusal compiled() const {
+        return reasons[static_cast<std::size_t>(&pindrel::compiled_decoder -
+                                                pindrel::verified_decoders.data())];
+    }
+};
+
+// From 2.28 on, the decoder refuses by itself what earlier versions mishandle.
+by_version until_2_28(refusal then, refusal later) {
+    return {then, later, later, later};
+}
+
 struct refused_input {
     const char* what; // a fixture's path under fixtures/, or what the bytes are
     std::function<bytes()> input;
-    refusal reason;
+    by_version reason;
     const char* why; // why the input is kept
 };
 
-refused_input fixture(const char* file, refusal reason, const char* why) {
+refused_input fixture(const char* file, by_version reason, const char* why) {
     return {file, [file] { return read_fixture(file); }, reason, why};
 }
 
 const refused_input refused_inputs[] = {
-    // The decoder's known faults, found by the pre-scan.
-    fixture("decoder-faults/huffman-overrun.jpg", refusal::jpeg_huffman_overrun,
+    // The decoder's known faults, found by the pre-scan where the version has them; from 2.28
+    // the decoder refuses them itself.
+    fixture("decoder-faults/huffman-overrun.jpg",
+            until_2_28(refusal::jpeg_huffman_overrun, refusal::not_an_image),
             "a Huffman table of more than 256 codes, after the frame: it overruns the decoder's "
             "code tables"),
-    fixture("decoder-faults/huffman-overrun-2.jpg", refusal::jpeg_huffman_overrun,
+    fixture("decoder-faults/huffman-overrun-2.jpg",
+            until_2_28(refusal::jpeg_huffman_overrun, refusal::not_an_image),
             "the same, before the frame"),
-    fixture("decoder-faults/undefined-huffman-table.jpg", refusal::jpeg_undefined_table,
+    fixture("decoder-faults/undefined-huffman-table.jpg",
+            until_2_28(refusal::jpeg_undefined_table, refusal::not_an_image),
             "a scan that decodes with a Huffman table never defined, which the decoder reads "
             "uninitialised"),
-    fixture("decoder-faults/truncated-rle.hdr", refusal::hdr_runs_past_end,
+    fixture("decoder-faults/truncated-rle.hdr",
+            until_2_28(refusal::hdr_runs_past_end, refusal::missing_pixels),
             "run-length data cut short: the decoder reads zero counts forever"),
-    fixture("decoder-faults/header-ended-by-nul.hdr", refusal::hdr_runs_past_end,
+    fixture("decoder-faults/header-ended-by-nul.hdr",
+            until_2_28(refusal::hdr_runs_past_end, refusal::missing_pixels),
             "the same behind a header line that starts with a NUL, which ends the decoder's "
             "header; found by fuzzing when the pre-scan read such lines otherwise"),
-    fixture("decoder-faults/header-number-overflow.pgm", refusal::pnm_number_overflow,
-            "a header number beyond an int, which overflows the decoder's"),
+    fixture("decoder-faults/header-number-overflow.pgm",
+            until_2_28(refusal::pnm_number_overflow, refusal::claim_beyond_bytes),
+            "a header number beyond an int, which overflows the decoder's; a claim far beyond "
+            "the file's bytes where the decoder reads it safely"),
     // Claims the bytes cannot hold.
     fixture("decoder-overruns/huge-claim.pic", refusal::claim_beyond_bytes,
             "a few hundred bytes that claim 477 million pixels: the decoder fills 2 GB for them"),
     fixture("decoder-overruns/top-down-huge-claim.bmp", refusal::claim_beyond_bytes,
             "29 bytes that claim 338 million pixels, with a negative (top-down) height"),
     // The decoder's memory budget.
-    fixture("decoder-overruns/huge-data-chunk.png", refusal::memory_budget,
-            "a 16x8 PNG whose data chunk claims 2 GB, which the decoder reserves"),
+    fixture("decoder-overruns/huge-data-chunk.png",
+            until_2_28(refusal::memory_budget, refusal::not_an_image),
+            "a 16x8 PNG whose data chunk claims 2 GB, which the decoder reserves (from 2.28 it "
+            "refuses a chunk over 1 GiB)"),
     fixture("decoder-overruns/inflate-bomb.png", refusal::memory_budget,
             "an 8x8 PNG whose data inflates to 16 MB"),
     // Read the way that avoids the decoder's faults, then refused as what they are.
@@ -114,9 +144,10 @@ const refused_input refused_inputs[] = {
             "167 fill bytes before the start of the image: reading through its own 128-byte "
             "buffer, the decoder once came back to the wrong bytes after testing for JPEG, and "
             "overran its Huffman tables; found by fuzzing"),
-    fixture("decoder-faults/shift-out-of-range.jpg", refusal::missing_pixels,
+    fixture("decoder-faults/shift-out-of-range.jpg",
+            until_2_28(refusal::missing_pixels, refusal::not_an_image),
             "leads the decoder into shifts out of range, which C leaves undefined and the "
-            "sanitized decoder is not checked for"),
+            "sanitized decoder is not checked for (from 2.28 it checks its bits run out)"),
     fixture("decoder-faults/empty-first-data-chunk.png", refusal::not_an_image,
             "an empty first data chunk: the decoder copies zero bytes from a null pointer, "
             "which C leaves undefined and the sanitized decoder is not checked for"),
@@ -128,8 +159,9 @@ const refused_input refused_inputs[] = {
     // The rest of the reasons.
     {"text", [] { return of("not an image at all"); }, refusal::not_an_image,
      "no format the decoder reads"},
-    {"a PGM of 0 x 8 pixels", [] { return of("P5 0 8 255 "); }, refusal::no_pixels,
-     "decodes, with nothing to convert"},
+    {"a PGM of 0 x 8 pixels", [] { return of("P5 0 8 255 "); },
+     until_2_28(refusal::no_pixels, refusal::not_an_image),
+     "decodes, with nothing to convert (from 2.28, the decoder refuses a size of 0)"},
     {"a BMP without its last row",
      [] {
          bytes file = bmp_16x8();
@@ -144,7 +176,7 @@ TEST(Refusals, EachInputForItsReason) {
         SCOPED_TRACE(std::string(row.what) + ": " + row.why);
         const auto result = pindrel::load_image(row.input(), pindrel::without_process_guards);
         EXPECT_FALSE(result.image);
-        EXPECT_EQ(pindrel::name_of(result.reason), pindrel::name_of(row.reason));
+        EXPECT_EQ(pindrel::name_of(result.reason), pindrel::name_of(row.reason.compiled()));
     }
 }
 
@@ -237,14 +269,17 @@ refusal ending_of(const bytes& input) {
 TEST(RefusalsTiming, TheBoxEndsWhatTheDecoderCannotEnd) {
     const struct {
         const char* file;
-        refusal reason;
+        by_version reason;
     } cases[] = {
-        {"decoder-faults/truncated-rle.hdr", refusal::processor_budget},
+        // From 2.28, the decoder stops at a count of 0 by itself.
+        {"decoder-faults/truncated-rle.hdr",
+         until_2_28(refusal::processor_budget, refusal::missing_pixels)},
         {"decoder-faults/truncated.pic", refusal::crash},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(pindrel::name_of(ending_of(read_fixture(c.file))), pindrel::name_of(c.reason));
+        EXPECT_EQ(pindrel::name_of(ending_of(read_fixture(c.file))),
+                  pindrel::name_of(c.reason.compiled()));
     }
 }
 

@@ -1,13 +1,23 @@
-// Inputs cut short. Several of the decoder's readers take the missing bytes after the end of
-// a truncated file as zeros and report success, with a picture the file does not hold. So
-// when the decoder has wanted bytes after the end, it decodes again with other bytes there
-// (stb_image.c gives it filler, then zeros): if the picture stays the same, those bytes were
-// not pixels (a missing trailer, end marker or checksum), and it converts as it is; if the
-// picture changes, pixels are missing, and it is refused.
+// Decoding to grey, and the two ways a decoder can return a picture the file does not hold.
+//  - Inputs cut short. Several of the decoder's readers take the missing bytes after the end
+//    of a truncated file as zeros and report success, with a picture the file does not hold.
+//    So when the decoder has wanted bytes after the end, it decodes again with other bytes
+//    there (stb_image.c gives it filler, then zeros): if the picture stays the same, those
+//    bytes were not pixels (a missing trailer, end marker or checksum), and it converts as it
+//    is; if the picture changes, pixels are missing, and it is refused.
+//  - A reader that stops part way. From 2.28, the JPEG reader ends at a marker it cannot read
+//    (one cut short, or damaged) with success and what it has decoded so far; earlier versions
+//    fail there. A JPEG whose reader records a failure and returns a picture all the same is
+//    refused, as every version's answer for such a file. (Other readers may record a failure
+//    on their way to a whole picture: the GIF reader clears its record with an empty one.)
 #include "decode/decode_once.h"
 #include "decode/decoder_memory.h"
 
 namespace pindrel {
+
+void decoded_image::release::operator()(std::uint8_t* pixels) const {
+    pindrel_decoder_free_image(pixels);
+}
 
 namespace {
 
@@ -27,19 +37,30 @@ std::uint64_t fingerprint(const decoded_image& image) {
     return hash;
 }
 
-// The decoder failed: for memory, for bytes it did not find after the end, or on the bytes.
-refusal failure(const pindrel_beyond_end& beyond) {
+// The decoder failed, or stopped part way: for memory, for bytes it did not find after the
+// end, or on the bytes.
+refusal failure(const pindrel_decoding& decoding) {
     return decoder_memory::refused() ? refusal::memory_budget
-           : beyond.read_past_end    ? refusal::missing_pixels
+           : decoding.read_past_end  ? refusal::missing_pixels
                                      : refusal::not_an_image;
+}
+
+// One decoding, refused when the JPEG reader stopped part way.
+std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, const prescan& scan,
+                                          bool safe_readings, pindrel_decoding& decoding) {
+    auto image = decode_once(bytes, scan, safe_readings, decoding);
+    if (decoding.failed_yet_whole && scan.format == image_format::jpeg) {
+        image.reset();
+    }
+    return image;
 }
 
 } // namespace
 
 decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
                           bool safe_readings) {
-    pindrel_beyond_end zeros{0, 0};
-    auto image = decode_once(bytes, scan, safe_readings, zeros);
+    pindrel_decoding zeros{0, 0, 0};
+    auto image = decode_whole(bytes, scan, safe_readings, zeros);
     if (!image) {
         return {std::nullopt, failure(zeros)};
     }
@@ -51,8 +72,8 @@ decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& sc
     }
     const std::uint64_t with_zeros = fingerprint(*image);
     image.reset();
-    pindrel_beyond_end filler{max_filler, 0};
-    image = decode_once(bytes, scan, safe_readings, filler);
+    pindrel_decoding filler{max_filler, 0, 0};
+    image = decode_whole(bytes, scan, safe_readings, filler);
     if (!image) {
         return {std::nullopt, failure(filler)};
     }

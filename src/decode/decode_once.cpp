@@ -4,10 +4,6 @@
 
 namespace pindrel {
 
-void decoded_image::release::operator()(std::uint8_t* pixels) const {
-    pindrel_decoder_free_image(pixels);
-}
-
 namespace {
 
 unsigned luminance(unsigned red, unsigned green, unsigned blue) {
@@ -16,14 +12,14 @@ unsigned luminance(unsigned red, unsigned green, unsigned blue) {
 
 struct decoder_call {
     std::span<const std::uint8_t> bytes;
-    pindrel_beyond_end& beyond;
+    pindrel_decoding& decoding;
     int width = 0;
     int height = 0;
     int channels = 0;
 
     void* operator()(bool sixteen_bit, int wanted_channels) {
         return pindrel_decode_from_memory(bytes.data(), static_cast<int>(bytes.size()), sixteen_bit,
-                                          wanted_channels, &beyond, &width, &height, &channels);
+                                          wanted_channels, &decoding, &width, &height, &channels);
     }
     std::size_t pixel_count() const {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
@@ -68,11 +64,11 @@ std::uint8_t* load_pnm_16_bit(decoder_call& call) {
 } // namespace
 
 std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                         bool safe_readings, pindrel_beyond_end& beyond) {
+                                         bool safe_readings, pindrel_decoding& decoding) {
     if (bytes.size() > INT_MAX) {
         return std::nullopt;
     }
-    decoder_call call{bytes, beyond};
+    decoder_call call{bytes, decoding};
     std::uint8_t* pixels = safe_readings && scan.format == image_format::pic ? load_pic(call)
                            : safe_readings && scan.format == image_format::pnm && scan.wide_samples
                                ? load_pnm_16_bit(call)

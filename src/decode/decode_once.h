@@ -1,4 +1,4 @@
-// One run of the decoder over the bytes: decode.cpp. Used by missing_pixels.cpp.
+// One run of the decoder over the bytes. Used by decode_grey (decode.cpp).
 #pragma once
 
 #include "decode/decode.h"
@@ -6,9 +6,9 @@
 
 namespace pindrel {
 
-// Empty when the decoder fails. `beyond` says what it finds after the end, and tells whether
-// it looked there.
+// Empty when the decoder fails. `decoding` says what it finds after the end, and tells whether
+// it looked there, and whether it recorded a failure on the way.
 std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                         bool safe_readings, pindrel_beyond_end& beyond);
+                                         bool safe_readings, pindrel_decoding& decoding);
 
 } // namespace pindrel

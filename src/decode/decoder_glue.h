@@ -6,19 +6,20 @@
 extern "C" {
 #endif
 
-/* What the decoder finds after the end of its input: `filler` bytes of PINDREL_FILLER_BYTE,
-   then zeros. `read_past_end` is set when it wants a byte that is not there. */
-typedef struct pindrel_beyond_end {
+/* One decoding: what the decoder finds after the end of its input (`filler` bytes of
+   PINDREL_FILLER_BYTE, then zeros), and what it did. */
+typedef struct pindrel_decoding {
     unsigned long long filler;
-    int read_past_end;
-} pindrel_beyond_end;
+    int read_past_end;    /* it wanted a byte that is not there */
+    int failed_yet_whole; /* its reader recorded a failure, and returned a picture all the same */
+} pindrel_decoding;
 
 #define PINDREL_FILLER_BYTE 0xA5
 
 /* stbi_load_from_memory, or stbi_load_16_from_memory when `sixteen_bit`, with the bytes after
-   the end as `beyond` says. The result is freed with pindrel_decoder_free_image. */
+   the end as `decoding` says. The result is freed with pindrel_decoder_free_image. */
 void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixteen_bit,
-                                 int channels, pindrel_beyond_end* beyond, int* width, int* height,
+                                 int channels, pindrel_decoding* decoding, int* width, int* height,
                                  int* channels_in_file);
 void pindrel_decoder_free_image(void* pixels);
 

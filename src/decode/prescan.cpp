@@ -167,7 +167,7 @@ void tga_size(byte_cursor in, prescan& found) {
 } // namespace
 
 // stbi__load_main: each format's test in turn, each from the first byte.
-prescan prescan_input(std::span<const std::uint8_t> bytes) {
+prescan prescan_input(std::span<const std::uint8_t> bytes, const decoder_version& decoder) {
     const byte_cursor start(bytes);
     prescan found;
     const auto as = [&found](image_format format) {
@@ -185,11 +185,11 @@ prescan prescan_input(std::span<const std::uint8_t> bytes) {
     } else if (is_pic(start) && as(image_format::pic)) {
         pic_size(start, found);
     } else if (is_jpeg(start) && as(image_format::jpeg)) {
-        prescan_jpeg(start, found);
+        prescan_jpeg(start, decoder, found);
     } else if (is_pnm(start) && as(image_format::pnm)) {
-        prescan_pnm(start, found);
+        prescan_pnm(start, decoder, found);
     } else if (is_hdr(start) && as(image_format::hdr)) {
-        prescan_hdr(start, found);
+        prescan_hdr(start, decoder, found);
     } else if (is_tga(start) && as(image_format::tga)) {
         tga_size(start, found);
     }

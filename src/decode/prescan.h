@@ -1,18 +1,20 @@
 // What an input is before the decoder sees it: which format the decoder will read it as, the
 // size its header claims, and whether it would lead the decoder into one of its known faults.
 // A pure function over the bytes: it reads each header as the decoder does (byte_cursor.h), in
-// the decoder's order of trying formats.
+// the decoder's order of trying formats. A fault is found only where the decoder's version has
+// it (decoder_version.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "decode/decoder_version.h"
 #include "decode/formats.h"
 
 namespace pindrel {
 
 // Inputs on which the decoder, left to itself, corrupts memory, never ends, or relies on
-// arithmetic that C leaves undefined.
+// arithmetic that C leaves undefined: each in the versions decoder_version.h says.
 enum class decoder_fault : std::uint8_t {
     none,
     jpeg_huffman_overrun, // a Huffman table of more than 256 codes overruns its code tables
@@ -37,6 +39,7 @@ struct prescan {
     }
 };
 
-prescan prescan_input(std::span<const std::uint8_t> bytes);
+prescan prescan_input(std::span<const std::uint8_t> bytes,
+                      const decoder_version& decoder = compiled_decoder);
 
 } // namespace pindrel

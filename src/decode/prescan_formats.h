@@ -7,10 +7,10 @@
 
 namespace pindrel {
 
-void gif_screen(byte_cursor in, prescan& found);   // prescan_gif.cpp
-bool is_jpeg(byte_cursor in);                      // prescan_jpeg.cpp
-void prescan_jpeg(byte_cursor in, prescan& found); //
-void prescan_pnm(byte_cursor in, prescan& found);  // prescan_pnm.cpp
-void prescan_hdr(byte_cursor in, prescan& found);  // prescan_hdr.cpp
+void gif_screen(byte_cursor in, prescan& found); // prescan_gif.cpp
+bool is_jpeg(byte_cursor in);                    // prescan_jpeg.cpp
+void prescan_jpeg(byte_cursor in, const decoder_version& decoder, prescan& found);
+void prescan_pnm(byte_cursor in, const decoder_version& decoder, prescan& found); // prescan_pnm.cpp
+void prescan_hdr(byte_cursor in, const decoder_version& decoder, prescan& found); // prescan_hdr.cpp
 
 } // namespace pindrel

@@ -1,6 +1,7 @@
 // Radiance HDR: the header's lines as the decoder reads them (stbi__hdr_gettoken, as C
 // strings: a line is cut at a NUL byte, and one that starts with a NUL ends the header), then
-// its run-length scanlines (stbi__hdr_load), which it reads past the end of the input forever.
+// its run-length scanlines (stbi__hdr_load), which versions before 2.28 read past the end of
+// the input forever.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -71,7 +72,7 @@ bool runs_past_end(byte_cursor& in, int width, int height) {
 
 } // namespace
 
-void prescan_hdr(byte_cursor in, prescan& found) {
+void prescan_hdr(byte_cursor in, const decoder_version& decoder, prescan& found) {
     get_token(in); // the signature, tested already
     bool valid = false;
     for (std::string token = get_token(in); !token.empty(); token = get_token(in)) {
@@ -95,7 +96,7 @@ void prescan_hdr(byte_cursor in, prescan& found) {
     if (width < 0 || height < 0 || width > (1 << 24) || height > (1 << 24)) {
         return; // refused by the decoder
     }
-    if (runs_past_end(in, width, height)) {
+    if (decoder.hdr.runs_past_end && runs_past_end(in, width, height)) {
         found.fault = decoder_fault::hdr_runs_past_end;
     }
 }

@@ -32,6 +32,7 @@ int get_marker(byte_cursor& in) {
 
 struct jpeg_walk {
     byte_cursor& in;
+    const decoder_version& decoder;
     prescan& found;
     bool progressive = false;
     bool defined[2][4] = {}; // [DC, AC][table]
@@ -61,8 +62,10 @@ struct jpeg_walk {
             for (int i = 0; i < 16; ++i) {
                 codes += in.get8();
             }
-            if (codes > 256) {
-                found.fault = decoder_fault::jpeg_huffman_overrun;
+            if (codes > 256) { // refused by the versions that do not overrun
+                if (decoder.jpeg.huffman_overrun) {
+                    found.fault = decoder_fault::jpeg_huffman_overrun;
+                }
                 return false;
             }
             defined[kind][table] = true;
@@ -106,7 +109,8 @@ struct jpeg_walk {
             if (dc > 3 || ac > 3) {
                 return false;
             }
-            if ((uses_dc && !defined[0][dc]) || (uses_ac && !defined[1][ac])) {
+            if (decoder.jpeg.undefined_table &&
+                ((uses_dc && !defined[0][dc]) || (uses_ac && !defined[1][ac]))) {
                 found.fault = decoder_fault::jpeg_undefined_table;
                 return false;
             }
@@ -148,7 +152,7 @@ struct jpeg_walk {
         }
         progressive = marker == 0xC2;
         frame_header();
-        for (marker = get_marker(in); marker != 0xD9; ) { // up to the end of the image
+        for (marker = get_marker(in); marker != 0xD9;) { // up to the end of the image
             if (marker == 0xDA) {
                 if (!scan_header()) {
                     return;
@@ -171,8 +175,8 @@ bool is_jpeg(byte_cursor in) {
     return get_marker(in) == 0xD8;
 }
 
-void prescan_jpeg(byte_cursor in, prescan& found) {
-    jpeg_walk{in, found}.walk();
+void prescan_jpeg(byte_cursor in, const decoder_version& decoder, prescan& found) {
+    jpeg_walk{in, decoder, found}.walk();
 }
 
 } // namespace pindrel

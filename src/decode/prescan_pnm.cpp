@@ -1,5 +1,5 @@
 // PNM: the header's numbers as the decoder reads them (stbi__pnm_info), into an int that a
-// number beyond INT_MAX overflows.
+// number beyond INT_MAX overflows (or, from 2.28, that the decoder refuses).
 #include <climits>
 
 #include "decode/prescan_formats.h"
@@ -28,12 +28,14 @@ void skip_whitespace(byte_cursor& in, int& c) {
 }
 
 // stbi__pnm_getinteger: a digit read as the input's last byte is not counted.
-std::uint64_t get_integer(byte_cursor& in, int& c, prescan& found) {
+std::uint64_t get_integer(byte_cursor& in, int& c, bool overflows, prescan& found) {
     std::uint64_t value = 0;
     while (!in.at_eof() && c >= '0' && c <= '9') {
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
         if (value > INT_MAX) {
-            found.fault = decoder_fault::pnm_number_overflow;
+            if (overflows) {
+                found.fault = decoder_fault::pnm_number_overflow;
+            }
             value = std::uint64_t{1} << 32; // and so on: the number is beyond an int
         }
         c = in.get8();
@@ -43,15 +45,16 @@ std::uint64_t get_integer(byte_cursor& in, int& c, prescan& found) {
 
 } // namespace
 
-void prescan_pnm(byte_cursor in, prescan& found) {
+void prescan_pnm(byte_cursor in, const decoder_version& decoder, prescan& found) {
+    const bool overflows = decoder.pnm.number_overflow;
     in.skip(2); // "P5" or "P6"
     int c = in.get8();
     skip_whitespace(in, c);
-    found.width = get_integer(in, c, found);
+    found.width = get_integer(in, c, overflows, found);
     skip_whitespace(in, c);
-    found.height = get_integer(in, c, found);
+    found.height = get_integer(in, c, overflows, found);
     skip_whitespace(in, c);
-    found.wide_samples = get_integer(in, c, found) > 255;
+    found.wide_samples = get_integer(in, c, overflows, found) > 255;
 }
 
 } // namespace pindrel

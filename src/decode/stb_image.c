@@ -17,81 +17,92 @@
    after testing a format go back to the very first byte whatever the test read. Where it
    reads from memory it would take the missing bytes after the end as zeros; here it asks its
    callbacks for them instead. A refill of its own buffer gets one byte at a time, which keeps
-   its reading of the end exactly as from memory; a block it needs whole gets nothing, and
+   its reading of the end exactly as from memory; a block it needs whole is not given, and
    fails as from memory. Given filler after the end, it reads other values there, but still
-   finds the end where the input ends: readers that stop at the end stop at the same place. */
+   finds the end where the input ends: readers that stop at the end stop at the same place.
+   A block it does not get is written all the same, with what lies after the end: some readers
+   go on from a failed read with whatever the block held, and must see defined bytes there. */
 typedef struct {
-    pindrel_beyond_end* beyond;
+    pindrel_decoding* decoding;
     const stbi_uc* refill_buffer;
 } beyond_reader;
 
 static int read_beyond(void* user, char* data, int size) {
-    beyond_reader* reader = (beyond_reader*) user;
-    pindrel_beyond_end* beyond = reader->beyond;
-    const int refill = (const stbi_uc*) data == reader->refill_buffer;
+    beyond_reader* reader = (beyond_reader*)user;
+    pindrel_decoding* decoding = reader->decoding;
+    const int refill = (const stbi_uc*)data == reader->refill_buffer;
     int given = 0;
     if (size <= 0) {
         return 0;
     }
-    if (beyond->filler > 0) {
-        given = beyond->filler < (unsigned long long) size ? (int) beyond->filler : size;
-        memset(data, PINDREL_FILLER_BYTE, (size_t) given);
-        beyond->filler -= (unsigned long long) given;
-        return given;
+    if (decoding->filler > 0) {
+        given = decoding->filler < (unsigned long long)size ? (int)decoding->filler : size;
+        memset(data, PINDREL_FILLER_BYTE, (size_t)given);
+        decoding->filler -= (unsigned long long)given;
+        if (given == size || refill) {
+            return given;
+        }
     }
-    beyond->read_past_end = 1;
-    if (refill) {
-        data[0] = 0;
-        return 1;
-    }
-    return 0;
+    decoding->read_past_end = 1;
+    memset(data + given, 0, (size_t)(size - given));
+    return refill ? 1 : given;
 }
 
 static void skip_beyond(void* user, int count) {
-    pindrel_beyond_end* beyond = ((beyond_reader*) user)->beyond;
-    unsigned long long skipped = count > 0 ? (unsigned long long) count : 0;
-    beyond->filler -= skipped < beyond->filler ? skipped : beyond->filler;
+    pindrel_decoding* decoding = ((beyond_reader*)user)->decoding;
+    unsigned long long skipped = count > 0 ? (unsigned long long)count : 0;
+    decoding->filler -= skipped < decoding->filler ? skipped : decoding->filler;
 }
 
 static int eof_beyond(void* user) {
-    (void) user;
+    (void)user;
     return 1;
 }
 
-void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixteen_bit,
-                                 int channels, pindrel_beyond_end* beyond, int* width,
-                                 int* height, int* channels_in_file) {
-    static const stbi_io_callbacks callbacks = {read_beyond, skip_beyond, eof_beyond};
-    stbi__context context;
-    beyond_reader reader;
-    stbi__start_mem(&context, bytes, size);
-    context.io = callbacks;
-    context.io_user_data = &reader;
-    context.read_from_callbacks = 1;
-    context.buflen = (int) sizeof context.buffer_start;
-    reader.beyond = beyond;
-    reader.refill_buffer = context.buffer_start;
-    if (sixteen_bit) {
-        return stbi__load_and_postprocess_16bit(&context, width, height, channels_in_file,
-                                                channels);
-    }
-    return stbi__load_and_postprocess_8bit(&context, width, height, channels_in_file, channels);
-}
+/* The format tests of stbi__load_main, in its order. */
+static int (*const format_tests[])(stbi__context*) = {
+    stbi__png_test,  stbi__bmp_test, stbi__gif_test, stbi__psd_test, stbi__pic_test,
+    stbi__jpeg_test, stbi__pnm_test, stbi__hdr_test, stbi__tga_test};
 
 int pindrel_decoder_format(const unsigned char* bytes, int size) {
-    /* The tests of stbi__load_main, in its order. */
-    int (*const tests[])(stbi__context*) = {stbi__png_test, stbi__bmp_test, stbi__gif_test,
-                                           stbi__psd_test, stbi__pic_test, stbi__jpeg_test,
-                                           stbi__pnm_test, stbi__hdr_test, stbi__tga_test};
     stbi__context context;
     int i;
     stbi__start_mem(&context, bytes, size);
-    for (i = 0; i < (int) (sizeof tests / sizeof tests[0]); ++i) {
-        if (tests[i](&context)) {
+    for (i = 0; i < (int)(sizeof format_tests / sizeof format_tests[0]); ++i) {
+        if (format_tests[i](&context)) {
             return i + 1;
         }
     }
     return 0;
+}
+
+void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixteen_bit,
+                                 int channels, pindrel_decoding* decoding, int* width, int* height,
+                                 int* channels_in_file) {
+    static const stbi_io_callbacks callbacks = {read_beyond, skip_beyond, eof_beyond};
+    stbi__context context;
+    beyond_reader reader;
+    const char* failure_of_the_tests;
+    void* pixels;
+    /* The failure, if any, that the format tests record before the format's reader starts:
+       one the reader records beyond it is the reader's own. */
+    stbi__g_failure_reason = NULL;
+    pindrel_decoder_format(bytes, size);
+    failure_of_the_tests = stbi__g_failure_reason;
+
+    stbi__start_mem(&context, bytes, size);
+    context.io = callbacks;
+    context.io_user_data = &reader;
+    context.read_from_callbacks = 1;
+    context.buflen = (int)sizeof context.buffer_start;
+    reader.decoding = decoding;
+    reader.refill_buffer = context.buffer_start;
+    pixels = sixteen_bit ? (void*)stbi__load_and_postprocess_16bit(&context, width, height,
+                                                                   channels_in_file, channels)
+                         : (void*)stbi__load_and_postprocess_8bit(&context, width, height,
+                                                                  channels_in_file, channels);
+    decoding->failed_yet_whole = pixels != NULL && stbi__g_failure_reason != failure_of_the_tests;
+    return pixels;
 }
 
 void pindrel_decoder_free_image(void* pixels) {
