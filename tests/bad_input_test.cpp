@@ -156,10 +156,13 @@ TEST_F(BadInput, CutJustAfterThePixelsAndJustBefore) {
         bool converts;
     } cases[] = {
         // The fixtures' codes are 3 bits wide, a clear code after every two pixels: the last
-        // data byte holds only the final clear and end codes.
-        {"GIF, missing its end code, block terminator and trailer", gif, gif.size() - 3, true},
-        {"GIF of two frames, after the first", frames,
-         frames.find("\x21\xF9\x04", frames.find("\x21\xF9\x04") + 1) - 2, true},
+        // data byte holds only the final clear and end codes. Without them, what the decoder
+        // makes of the bytes it is missing depends on those bytes (other bytes there, and it
+        // fails), as it does in a GIF cut before its pixels: both are refused.
+        {"GIF, missing its block terminator and trailer", gif, gif.size() - 2, true},
+        {"GIF, missing its end code, block terminator and trailer", gif, gif.size() - 3, false},
+        {"GIF of two frames, after the first frame's data", frames,
+         frames.find("\x21\xF9\x04", frames.find("\x21\xF9\x04") + 1) - 1, true},
         {"BMP, missing its last row's padding", bmp, bmp.size() - 2, true},
         {"PNG, missing the end chunk's checksum", png, png.size() - 4, true},
         {"PNG, missing the compressed data's checksum", png, png_pixels_end(png), false},

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "decode/decode.h"
 #include "decode/decoder_memory.h"
 #include "decode/input.h"
+#include "decode/load.h"
 
 namespace {
 
@@ -118,6 +121,72 @@ TEST(DecodeGrey, TheSamePictureWhateverMemoryHeldBefore) {
         } else {
             first = picture;
         }
+    }
+}
+
+// A flat (not run-length) Radiance HDR file of width x height pixels, each grey `value`, but
+// for the last, `last`; the width keeps the decoder from reading run-length data.
+bytes flat_hdr(int width, int height, std::uint8_t value, std::uint8_t last) {
+    const std::string head = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) +
+                             " +X " + std::to_string(width) + "\n";
+    bytes file(head.begin(), head.end());
+    for (int p = 0; p < width * height; ++p) {
+        const std::uint8_t v = p == width * height - 1 ? last : value;
+        file.insert(file.end(), {v, v, v, static_cast<std::uint8_t>(v ? 128 : 0)});
+    }
+    return file;
+}
+
+// The picture the tool takes from the input (the known faults refused, the memory budget
+// set), with its size at the end; empty when refused.
+std::optional<bytes> picture_of(std::span<const std::uint8_t> input) {
+    const auto decoded = pindrel::load_image(input, pindrel::without_process_guards);
+    if (!decoded.image) {
+        return std::nullopt;
+    }
+    const auto pixels = decoded.image->grey();
+    bytes picture(pixels.begin(), pixels.end());
+    picture.push_back(static_cast<std::uint8_t>(decoded.image->width));
+    picture.push_back(static_cast<std::uint8_t>(decoded.image->height));
+    return picture;
+}
+
+// A file cut short is refused, or, cut after its last pixel, gives the whole file's picture:
+// never a picture the file does not hold. Every cut of every committed image of every format,
+// and of flat HDR files whose last pixel is bright (the decoder repeats the last pixel it read
+// when a read fails there).
+TEST(DecodeGrey, ACutFileIsRefusedOrGivesTheWholePicture) {
+    std::vector<std::pair<std::string, bytes>> files;
+    for (const std::string& folder : {fixtures, std::string(SOURCE_DIR) + "/fuzz/seeds",
+                                      std::string(SOURCE_DIR) + "/examples"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files.emplace_back(entry.path().filename().string(),
+                                   *pindrel::read_input(entry.path().string()));
+            }
+        }
+    }
+    files.emplace_back("8x8 flat HDR, its last pixel bright", flat_hdr(8, 8, 0, 200));
+    files.emplace_back("32768x8 flat HDR, bright", flat_hdr(32768, 8, 200, 200));
+    for (const auto& [name, whole] : files) {
+        SCOPED_TRACE(name);
+        const auto whole_picture = picture_of(whole);
+        if (!whole_picture) {
+            continue; // a damaged file kept for a test of its own
+        }
+        // Every cut of a small file; of a larger one, 200 spread through it and every one of
+        // its last 64 bytes.
+        const std::size_t step = std::max<std::size_t>(1, whole.size() / 200);
+        int refused = 0;
+        for (std::size_t cut = 1; cut < whole.size(); cut += cut + 64 >= whole.size() ? 1 : step) {
+            const auto picture = picture_of(std::span(whole).first(cut));
+            if (picture) {
+                EXPECT_EQ(*picture, *whole_picture) << "cut at " << cut;
+            } else {
+                ++refused;
+            }
+        }
+        EXPECT_GT(refused, 0);
     }
 }
 

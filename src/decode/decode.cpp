@@ -2,9 +2,11 @@
 //  - Inputs cut short. Several of the decoder's readers take the missing bytes after the end
 //    of a truncated file as zeros and report success, with a picture the file does not hold.
 //    So when the decoder has wanted bytes after the end, it decodes again with other bytes
-//    there (stb_image.c gives it filler, then zeros): if the picture stays the same, those
-//    bytes were not pixels (a missing trailer, end marker or checksum), and it converts as it
-//    is; if the picture changes, pixels are missing, and it is refused.
+//    there (stb_image.c gives it filler, then zeros), twice, with fillers whose every bit
+//    differs: if the picture stays the same, those bytes were not pixels (a missing trailer,
+//    end marker or checksum), and it converts as it is; if the picture changes, pixels are
+//    missing, and it is refused. (One filler alone can mean what zeros mean: 0xA5 starts with
+//    the end code of a GIF's 2-bit codes.)
 //  - A reader that stops part way. From 2.28, the JPEG reader ends at a marker it cannot read
 //    (one cut short, or damaged) with success and what it has decoded so far; earlier versions
 //    fail there. A JPEG whose reader records a failure and returns a picture all the same is
@@ -24,6 +26,7 @@ namespace {
 // Enough to change what any reader makes of the bytes it is missing, few enough that a
 // reader that scans on to an end marker soon reaches the end.
 constexpr unsigned long long max_filler = 4096;
+constexpr std::uint8_t fillers[] = {0xA5, 0x5A};
 
 // Tells decodings apart without keeping two pictures in the decoder's memory budget.
 std::uint64_t fingerprint(const decoded_image& image) {
@@ -59,7 +62,7 @@ std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, c
 
 decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
                           bool safe_readings) {
-    pindrel_decoding zeros{0, 0, 0};
+    pindrel_decoding zeros{0, 0, 0, 0};
     auto image = decode_whole(bytes, scan, safe_readings, zeros);
     if (!image) {
         return {std::nullopt, failure(zeros)};
@@ -71,14 +74,16 @@ decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& sc
         return {std::move(image), refusal::none};
     }
     const std::uint64_t with_zeros = fingerprint(*image);
-    image.reset();
-    pindrel_decoding filler{max_filler, 0, 0};
-    image = decode_whole(bytes, scan, safe_readings, filler);
-    if (!image) {
-        return {std::nullopt, failure(filler)};
-    }
-    if (fingerprint(*image) != with_zeros) {
-        return {std::nullopt, refusal::missing_pixels};
+    for (const std::uint8_t filler_byte : fillers) {
+        image.reset();
+        pindrel_decoding filler{max_filler, filler_byte, 0, 0};
+        image = decode_whole(bytes, scan, safe_readings, filler);
+        if (!image) {
+            return {std::nullopt, failure(filler)};
+        }
+        if (fingerprint(*image) != with_zeros) {
+            return {std::nullopt, refusal::missing_pixels};
+        }
     }
     return {std::move(image), refusal::none};
 }

@@ -7,14 +7,13 @@ extern "C" {
 #endif
 
 /* One decoding: what the decoder finds after the end of its input (`filler` bytes of
-   PINDREL_FILLER_BYTE, then zeros), and what it did. */
+   `filler_byte`, then zeros), and what it did. */
 typedef struct pindrel_decoding {
     unsigned long long filler;
+    unsigned char filler_byte;
     int read_past_end;    /* it wanted a byte that is not there */
     int failed_yet_whole; /* its reader recorded a failure, and returned a picture all the same */
 } pindrel_decoding;
-
-#define PINDREL_FILLER_BYTE 0xA5
 
 /* stbi_load_from_memory, or stbi_load_16_from_memory when `sixteen_bit`, with the bytes after
    the end as `decoding` says. The result is freed with pindrel_decoder_free_image. */

@@ -37,7 +37,7 @@ static int read_beyond(void* user, char* data, int size) {
     }
     if (decoding->filler > 0) {
         given = decoding->filler < (unsigned long long)size ? (int)decoding->filler : size;
-        memset(data, PINDREL_FILLER_BYTE, (size_t)given);
+        memset(data, decoding->filler_byte, (size_t)given);
         decoding->filler -= (unsigned long long)given;
         if (given == size || refill) {
             return given;
@@ -48,10 +48,11 @@ static int read_beyond(void* user, char* data, int size) {
     return refill ? 1 : given;
 }
 
+/* Passing over bytes that are not there takes none of the filler: what the decoder reads
+   after such a skip is what it is missing, and must differ between decodings. */
 static void skip_beyond(void* user, int count) {
-    pindrel_decoding* decoding = ((beyond_reader*)user)->decoding;
-    unsigned long long skipped = count > 0 ? (unsigned long long)count : 0;
-    decoding->filler -= skipped < decoding->filler ? skipped : decoding->filler;
+    (void)user;
+    (void)count;
 }
 
 static int eof_beyond(void* user) {
