@@ -68,6 +68,21 @@ TEST(BuildColorIndices, LevelsFirstSeenFarIntoALargeImage) {
     }
 }
 
+// Levels are gathered a block of 4096 pixels at a time; a block of known levels is checked
+// against all four entries, the unused ones standing for a known level. Here the first block
+// leaves one entry unused, the second brings black and white, and the third a fifth level.
+TEST(BuildColorIndices, AnUnusedEntryIsNoLevel) {
+    bytes grey;
+    for (const bytes& greys : {bytes{255, 170, 85}, bytes{255, 0}, bytes{40}}) {
+        for (int p = 0; p < 64 * 64; ++p) {
+            grey.push_back(greys[static_cast<std::size_t>(p) % greys.size()]);
+        }
+    }
+    EXPECT_FALSE(pindrel::build_color_indices({64, 192, grey}).has_value());
+    grey.resize(2 * 64 * 64); // without the fifth level
+    EXPECT_EQ(pindrel::build_color_indices({64, 128, grey}), reference::ranks(grey));
+}
+
 TEST(BuildColorIndices, TwoDimensionalImageInRasterOrder) {
     const bytes grey = {0, 255, 255, 0, 85, 85, 0, 255};
     const pindrel::grey_image image{4, 2, grey};

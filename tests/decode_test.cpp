@@ -190,6 +190,47 @@ TEST(DecodeGrey, ACutFileIsRefusedOrGivesTheWholePicture) {
     }
 }
 
+std::string be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
+}
+
+// An 8x8 grey PNG whose data chunk holds its pixels, stored, and then `extra` bytes of other
+// data, which the decoder gathers with the rest (and does not check the chunks' checksums).
+bytes png_8x8_with_extra_data(std::size_t extra) {
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(0);
+    };
+    std::string rows;
+    for (int y = 0; y < 8; ++y) {
+        rows += '\0' + std::string(8, static_cast<char>(y < 4 ? 0xFF : 0x00));
+    }
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (const unsigned char c : rows) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const std::string stored =
+        std::string("\x78\x01\x01\x48\x00\xB7\xFF", 7) + rows + be32(b << 16 | a);
+    const std::string file = std::string("\x89PNG\r\n\x1a\n", 8) +
+                             chunk("IHDR", be32(8) + be32(8) + std::string("\x08\0\0\0\0", 5)) +
+                             chunk("IDAT", stored + std::string(extra, 'x')) + chunk("IEND", "");
+    return {file.begin(), file.end()};
+}
+
+// The decoder may hold twice the file's size besides what the claim needs: a PNG's data
+// chunks are gathered whole, however small the picture.
+TEST(DecodeGrey, DataChunksLargerThanThePictureNeeds) {
+    for (const std::size_t extra : {std::size_t{0}, std::size_t{3} << 20}) {
+        SCOPED_TRACE(extra);
+        const auto picture = picture_of(png_8x8_with_extra_data(extra));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->front(), 0xFF);
+        EXPECT_EQ((*picture)[63], 0x00);
+    }
+}
+
 TEST(DecodeGrey, FailsBeyondItsMemoryBudget) {
     memory::set_budget(256);
     const auto refused = decode(fixtures + "/grey4-palette.png");

@@ -159,6 +159,14 @@ const refused_input refused_inputs[] = {
     // The rest of the reasons.
     {"text", [] { return of("not an image at all"); }, refusal::not_an_image,
      "no format the decoder reads"},
+    {"a BMP of 0 x 8 pixels",
+     [] {
+         bytes file = bmp_16x8();
+         file[18] = 0; // the width
+         file.resize(54);
+         return file;
+     },
+     refusal::no_pixels, "decodes, with nothing to convert"},
     {"a PGM of 0 x 8 pixels", [] { return of("P5 0 8 255 "); },
      until_2_28(refusal::no_pixels, refusal::not_an_image),
      "decodes, with nothing to convert (from 2.28, the decoder refuses a size of 0)"},

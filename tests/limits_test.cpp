@@ -1,0 +1,56 @@
+// What decoding an input may take, from its pre-scan and its size: the figures the README and
+// the manual page give.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "decode/limits.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using pindrel::image_format;
+
+pindrel::prescan claim(image_format format, std::uint64_t width, std::uint64_t height) {
+    pindrel::prescan scan;
+    scan.format = format;
+    scan.width = width;
+    scan.height = height;
+    return scan;
+}
+
+constexpr std::uint64_t mib = 1 << 20;
+
+TEST(Limits, ProcessorTimeAndMemoryGrowWithTheClaim) {
+    const struct {
+        const char* what;
+        pindrel::prescan scan;
+        std::uint64_t file_size;
+        bool fits;
+        std::chrono::milliseconds cpu_time;
+        std::uint64_t memory;
+    } cases[] = {
+        // 3 s, and 1 MiB and twice the file's size, whatever the claim.
+        {"no claim", claim(image_format::png, 0, 0), 1000, true, 3000ms, mib + 2000},
+        // 250 ns more for each pixel claimed; the memory per pixel of the format (PNG 40,
+        // PNM 8), each side rounded up to 32.
+        {"a 4096 x 4096 PNG", claim(image_format::png, 4096, 4096), 100'000, true, 7194ms,
+         mib + 200'000 + 4096 * 4096 * 40},
+        {"a 1000 x 1000 PGM", claim(image_format::pnm, 1000, 1000), 1'000'020, true, 3250ms,
+         mib + 2'000'040 + 1024 * 1024 * 8},
+        {"a 160 x 144 GIF", claim(image_format::gif, 160, 144), 500, true, 3005ms,
+         mib + 1000 + 160 * 160 * 16},
+        // A claim beyond the bytes gets the base figures (and is refused).
+        {"a PGM claiming more pixels than bytes", claim(image_format::pnm, 1000, 1000), 999'999,
+         false, 3000ms, mib + 1'999'998},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto limits = pindrel::limits_for(c.scan, c.file_size);
+        EXPECT_EQ(limits.claim_fits, c.fits);
+        EXPECT_EQ(limits.cpu_time, c.cpu_time);
+        EXPECT_EQ(limits.memory_bytes, c.memory);
+    }
+}
+
+} // namespace
