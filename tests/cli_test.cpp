@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -320,9 +322,29 @@ TEST_F(Cli, StandardInput) {
 
 TEST_F(Cli, FailedWriteIsReported) {
     const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
-    const auto r = pindrel({png, "tiles"}, {.output_path = "/dev/full"});
-    EXPECT_EQ(r.err, write_message);
-    EXPECT_EQ(r.exit_status, 1);
+    for (const auto& [what, options] : {std::pair{"a full disk", process_options{.output_path = "/dev/full"}},
+                                        std::pair{"standard output closed", process_options{.close_output = true}}}) {
+        SCOPED_TRACE(what);
+        const auto r = pindrel({png, "tiles"}, options);
+        EXPECT_EQ(r.err, write_message);
+        EXPECT_EQ(r.exit_status, 1);
+    }
+}
+
+// A reader that goes away before the array is written (`pindrel big.png tiles | head -1`)
+// ends the run without a word, with the status a shell shows for a program that SIGPIPE ends:
+// the signal's own end where it is not ignored, and the same status where the run sees the
+// broken pipe instead (the signal ignored, or a system without it).
+TEST_F(Cli, AReaderThatGoesAwayEndsTheRunQuietly) {
+    const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
+    for (const bool ignored : {true, false}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as a shell leaves it");
+        const auto r = pindrel({png, "tiles"},
+                               {.output_unread = true,
+                                .before_exec = [ignored] { signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL); }});
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.shell_status(), 141);
+    }
 }
 
 TEST_F(Cli, BundledExampleConverts) {

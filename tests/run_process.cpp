@@ -38,7 +38,9 @@ process_result run_process(const std::string& program, const std::vector<std::st
             const int null = open("/dev/null", O_RDONLY);
             dup2(null, 0);
         }
-        if (options.output_path.empty()) {
+        if (options.close_output) {
+            close(1);
+        } else if (options.output_path.empty()) {
             dup2(out[1], 1);
         } else {
             const int file = open(options.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -67,6 +69,10 @@ process_result run_process(const std::string& program, const std::vector<std::st
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (options.output_unread) {
+        close(out[0]);
+        out[0] = -1;
+    }
     if (options.input) {
         // Small inputs only: the pipe buffer holds them, so no writer thread is needed.
         const auto& data = *options.input;
@@ -87,7 +93,7 @@ process_result run_process(const std::string& program, const std::vector<std::st
     process_result result;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
-    int open_count = 2;
+    int open_count = out[0] >= 0 ? 2 : 1;
     char buffer[65536];
     const auto deadline = std::chrono::steady_clock::now() + options.time_limit;
     while (open_count > 0) {

@@ -12,6 +12,8 @@ struct process_result {
     std::string err;
     int exit_status = -1; // -1 when ended by a signal
     int signal = 0;
+    // The status a shell shows: the exit status, or 128 and the signal's number.
+    int shell_status() const { return signal != 0 ? 128 + signal : exit_status; }
     bool timed_out = false; // killed at the time limit
 };
 
@@ -19,6 +21,8 @@ struct process_options {
     std::optional<std::string> input{};   // bytes for standard input; /dev/null when absent
     bool close_input = false;             // start with standard input closed
     std::string output_path{};            // send standard output to this file instead
+    bool close_output = false;            // start with standard output closed
+    bool output_unread = false;           // standard output a pipe whose reader is gone
     bool empty_argv = false;              // start with no argument vector at all, not even argv[0]
     std::function<void()> before_exec{};  // runs in the child, just before the program starts
     std::function<void(int)> meanwhile{}; // runs beside the program, given its process id

@@ -36,6 +36,26 @@ function openImage(image) {
 
 const image = openImage(imagePath());
 
+// Node opens /dev/null for reading and writing in place of a standard stream that the process
+// starts without: a closed standard output (`>&-`) would swallow the array without a word. Seen
+// (on Linux) by how its descriptor is open, it is replaced by one open only for reading, so that
+// the module's writes fail there as the native tool's do. A shell's own `> /dev/null` opens it
+// for writing only.
+function standardOutput() {
+  try {
+    const flags = /^flags:\s*([0-7]+)/m.exec(fs.readFileSync('/proc/self/fdinfo/1', 'latin1'));
+    const out = fs.fstatSync(1);
+    const devNull = fs.statSync(os.devNull);
+    const readAndWrite = flags !== null && (parseInt(flags[1], 8) & 3) === 2;
+    if (readAndWrite && out.rdev === devNull.rdev && out.ino === devNull.ino) {
+      return fs.openSync(os.devNull, 'r');
+    }
+  } catch {
+    // No /proc: standard output is taken as it is.
+  }
+  return 1;
+}
+
 // The compiler: all at once with the quick baseline compiler, and for an image of some size,
 // the hot code again with the optimising one as it runs. A small image is done before that
 // would pay off, and the process would wait for it at exit.
@@ -56,6 +76,7 @@ const wasi = new WASI({
   env: {},
   preopens: {},
   stdin: image,
+  stdout: standardOutput(),
   returnOnExit: true,
 });
 
@@ -64,8 +85,10 @@ const shared = new Int32Array(new SharedArrayBuffer(8));
 let box = null;
 let memory = null;
 
-function text(pointer, length) {
-  return Buffer.from(memory.buffer, pointer, length).toString('latin1');
+// A message's bytes as the module made them (a path in it is the path's own bytes), copied out
+// of its memory.
+function bytes(pointer, length) {
+  return Buffer.from(Buffer.from(memory.buffer, pointer, length));
 }
 
 // The imports of the module "pindrel" (src/platform/wasi.cpp).
@@ -74,8 +97,8 @@ const host = {
             timeStatus) {
     const used = process.cpuUsage();
     box = {
-      onFault: { message: text(faultPointer, faultLength), status: faultStatus },
-      onCpuTime: { message: text(timePointer, timeLength), status: timeStatus },
+      onFault: { message: bytes(faultPointer, faultLength), status: faultStatus },
+      onCpuTime: { message: bytes(timePointer, timeLength), status: timeStatus },
     };
     const { Worker } = require('node:worker_threads');
     const watch = new Worker(path.join(__dirname, '..', 'lib', 'watch.js'), {

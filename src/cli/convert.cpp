@@ -1,5 +1,6 @@
 #include "cli/convert.h"
 
+#include <cerrno>
 #include <string>
 
 #include "cli/text.h"
@@ -34,6 +35,8 @@ std::string message_for(const outcome& result, const std::string& path) {
         return text::too_many_colors;
     case outcome::unable_to_write:
         return text::unable_to_write;
+    case outcome::reader_gone:
+        return "";
     }
     return "";
 }
@@ -62,7 +65,8 @@ outcome convert_bytes(std::span<const std::uint8_t> bytes, std::string_view name
                   [&writer](std::span<const std::uint8_t> tiles) { writer.add(tiles); });
     writer.finish();
     if (std::fflush(out) != 0 || std::ferror(out)) {
-        return {outcome::unable_to_write};
+        // Every write after the first failure fails too, and the last says why.
+        return {errno == EPIPE ? outcome::reader_gone : outcome::unable_to_write};
     }
     return {outcome::converted};
 }
@@ -78,6 +82,9 @@ int convert(const command& cmd, std::FILE* out, std::FILE* err, bool avoid_known
                                  : outcome{outcome::refused, refusal::cannot_read};
     if (result.what == outcome::converted) {
         return exit_ok;
+    }
+    if (result.what == outcome::reader_gone) {
+        return exit_reader_gone;
     }
     std::fputs(message_for(result, cmd.image_path).c_str(), err);
     return exit_failure;

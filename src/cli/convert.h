@@ -15,6 +15,9 @@ namespace pindrel {
 inline constexpr int exit_ok = 0;
 inline constexpr int exit_failure = 1;
 inline constexpr int exit_usage = 2;
+// The reader of standard output went away before the array was written (`pindrel ... | head`):
+// the run ends without a word, with the status a shell shows for a program that SIGPIPE ends.
+inline constexpr int exit_reader_gone = 128 + 13;
 
 // How a conversion ended. A refused input carries the decoding front's reason.
 struct outcome {
@@ -24,7 +27,8 @@ struct outcome {
         width_not_multiple,
         height_not_multiple,
         too_many_colors,
-        unable_to_write
+        unable_to_write,
+        reader_gone // a broken pipe
     };
     kind what = converted;
     refusal reason = refusal::none;
