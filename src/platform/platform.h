@@ -1,7 +1,7 @@
 // What differs between operating systems, behind one small interface: the start of a run,
 // the command line, files, and the box that decoding runs in. posix.cpp (with linux.cpp or
-// no_additions.cpp), windows.cpp and wasi.cpp implement it; box_state.cpp holds what the
-// box's handlers read.
+// no_additions.cpp), windows.cpp and wasi.cpp implement it, the first and the last sharing
+// posix_shared.cpp; box_state.cpp holds what the box's handlers read.
 #pragma once
 
 #include <chrono>

@@ -1,7 +1,6 @@
 // POSIX systems: Linux, macOS, the BSDs.
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -85,34 +84,12 @@ void prepare_process() {
     // Standard input and output carry bytes unchanged here already.
 }
 
-std::vector<std::string> arguments(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 0; i < argc && argv[i]; ++i) {
-        args.emplace_back(argv[i]);
-    }
-    return args;
-}
-
 std::string_view folder_separators() {
     return "/";
 }
 
 std::FILE* open_for_reading(const std::string& path) {
     return std::fopen(path.c_str(), "rb");
-}
-
-std::optional<file_facts> describe(std::FILE* file) {
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0) {
-        return std::nullopt;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return file_facts{file_kind::directory, 0};
-    }
-    if (S_ISREG(info.st_mode)) {
-        return file_facts{file_kind::regular, static_cast<std::uint64_t>(info.st_size)};
-    }
-    return file_facts{file_kind::stream, 0};
 }
 
 bool close_box(const box_rules& rules) {

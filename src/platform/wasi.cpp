@@ -2,7 +2,6 @@
 // it the image as its standard input, already open for reading, and keeps the box: the host
 // counts the processor time, and ends a run whose decoding traps, with the exits given here.
 // What the host offers besides WASI comes in as the imports of the module "pindrel".
-#include <sys/stat.h>
 
 #include <cstdint>
 
@@ -27,14 +26,6 @@ void prepare_process() {
     // The host's streams carry bytes unchanged.
 }
 
-std::vector<std::string> arguments(int argc, char** argv) {
-    std::vector<std::string> args;
-    for (int i = 0; i < argc && argv[i]; ++i) {
-        args.emplace_back(argv[i]);
-    }
-    return args;
-}
-
 std::string_view folder_separators() {
     return pindrel_backslash_paths() ? "/\\" : "/";
 }
@@ -42,20 +33,6 @@ std::string_view folder_separators() {
 // The image the command line names is the one the host opened: standard input.
 std::FILE* open_for_reading(const std::string&) {
     return stdin;
-}
-
-std::optional<file_facts> describe(std::FILE* file) {
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0) {
-        return std::nullopt;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        return file_facts{file_kind::directory, 0};
-    }
-    if (S_ISREG(info.st_mode)) {
-        return file_facts{file_kind::regular, static_cast<std::uint64_t>(info.st_size)};
-    }
-    return file_facts{file_kind::stream, 0};
 }
 
 bool close_box(const box_rules& rules) {
