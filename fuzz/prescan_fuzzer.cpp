@@ -1,15 +1,13 @@
 // Holds the pre-scan against the decoder, for any bytes:
 //  - the format it finds is the one the decoder's own tests find, in the decoder's order;
-//  - the size it finds is the one the decoder's probe (stbi_info_from_memory) reports, where
-//    the probe reports one, and the one the decoder decodes, where it decodes;
+//  - the size it finds is the one the decoder's probe of that format reports, where the probe
+//    reports one, and the one the decoder decodes, where it decodes;
 //  - whenever it lets an input through, the decoder reaches none of its known faults: built
 //    with the sanitizers, a fault here is a crash, and a decoder that never ends a timeout.
 // A disagreement aborts with what the two found.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include <stb_image.h>
 
 #include "decode/decode.h"
 #include "decode/decoder_glue.h"
@@ -46,15 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect(static_cast<int>(scan.format) == format, "format", static_cast<int>(scan.format),
            static_cast<unsigned>(format));
 
-    // The probe takes for PIC what the decoder does not load as PIC (it skips the "PICT"
-    // check): only a format the decoder loads is compared. Where the pre-scan finds a fault,
-    // the decoder's own reading is what goes wrong.
+    // The format's own probe: where it fails, the decoder's chain of probes goes on to the
+    // next format's, which is not the size the decoder decodes. Where the pre-scan finds a
+    // fault, the decoder's own reading is what goes wrong.
     pindrel::decoder_memory::set_budget(UINT64_MAX);
     int width = 0;
     int height = 0;
-    int channels = 0;
     if (scan.format != pindrel::image_format::none && scan.fault == pindrel::decoder_fault::none &&
-        stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
+        pindrel_decoder_probe(data, static_cast<int>(size), format, &width, &height)) {
         expect(scan.width == as_probed(scan.width, width), "probed width", scan.width,
                as_probed(scan.width, width));
         expect(scan.height == as_probed(scan.height, height), "probed height", scan.height,

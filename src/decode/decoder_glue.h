@@ -26,6 +26,12 @@ void pindrel_decoder_free_image(void* pixels);
    decoder's order (PNG, BMP, GIF, PSD, PIC, JPEG, PNM, HDR, TGA), from 1. */
 int pindrel_decoder_format(const unsigned char* bytes, int size);
 
+/* The decoder's own probe of the size, for the format numbered as above: what
+   stbi_info_from_memory reports when that format's probe is the one that answers. 0 when the
+   probe fails. */
+int pindrel_decoder_probe(const unsigned char* bytes, int size, int format, int* width,
+                          int* height);
+
 #ifdef __cplusplus
 }
 #endif

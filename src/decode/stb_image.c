@@ -77,6 +77,21 @@ int pindrel_decoder_format(const unsigned char* bytes, int size) {
     return 0;
 }
 
+int pindrel_decoder_probe(const unsigned char* bytes, int size, int format, int* width,
+                          int* height) {
+    /* The probes of stbi__info_main, in the same order as the tests. */
+    int (*const probes[])(stbi__context*, int*, int*, int*) = {
+        stbi__png_info, stbi__bmp_info, stbi__gif_info, stbi__psd_info, stbi__pic_info,
+        stbi__jpeg_info, stbi__pnm_info, stbi__hdr_info, stbi__tga_info};
+    stbi__context context;
+    int channels = 0;
+    if (format < 1 || format > (int)(sizeof probes / sizeof probes[0])) {
+        return 0;
+    }
+    stbi__start_mem(&context, bytes, size);
+    return probes[format - 1](&context, width, height, &channels);
+}
+
 void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixteen_bit,
                                  int channels, pindrel_decoding* decoding, int* width, int* height,
                                  int* channels_in_file) {
