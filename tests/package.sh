@@ -94,6 +94,16 @@ unzip -q "$web_zip" -d "$scratch/web"
 expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt index.html \
     page.css page.js pindrel-page.wasm pindrel.wasm run.js wasi.js
 
+# Every package names the decoder it carries, the one this build compiled.
+decoder="The image decoder compiled into these binaries: stb_image $(cat "$root/build/stb-version"),"
+for notices in "$scratch/deb/usr/share/doc/pindrel/copyright" \
+    "$scratch/$(basename "$tarball" .tar.gz)/THIRD-PARTY-NOTICES.txt" \
+    "$scratch/zip/$(basename "$zipfile" .zip)/THIRD-PARTY-NOTICES.txt" \
+    "$scratch/npm/lib/node_modules/pindrel/THIRD-PARTY-NOTICES.txt" \
+    "$scratch/web/$(basename "$web_zip" .zip)/THIRD-PARTY-NOTICES.txt"; do
+    grep -q -F "$decoder" "$notices" || fail "$notices does not name the decoder"
+done
+
 # No binary holds the folder it was built in.
 for binary in "$scratch/deb/usr/bin/pindrel" "$scratch/$(basename "$tarball" .tar.gz)/pindrel" \
     "$scratch/zip/$(basename "$zipfile" .zip)/pindrel.exe" "$scratch/npm/lib/node_modules/pindrel/pindrel.wasm"; do
