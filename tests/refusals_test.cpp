@@ -4,6 +4,7 @@
 // fails the row that names it.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,6 +231,23 @@ TEST(ReadInput, TooLargeMissingOrNotAFile) {
     EXPECT_FALSE(pindrel::read_input(dir + "/missing"));
     EXPECT_FALSE(pindrel::read_input(dir));
     fs::remove_all(dir);
+}
+
+// A file whose size is beyond the limit is refused before a byte of it is read: it takes no
+// memory.
+TEST(ReadInput, AFileKnownTooLargeIsNotRead) {
+    char name[] = "/tmp/pindrel-input-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string sparse = std::string(name) + "/sparse";
+    constexpr std::size_t limit = std::size_t{256} << 20;
+    fs::resize_file((std::ofstream(sparse), sparse), limit + 1);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_FALSE(pindrel::read_input(sparse, limit));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 << 10) << "kilobytes";
+    fs::remove_all(name);
 }
 
 // A stream says nothing of its size: it is read on, its buffer growing, up to the limit.

@@ -42,8 +42,9 @@ std::optional<std::vector<std::uint8_t>> read_input(const std::string& path, std
     const std::unique_ptr<std::FILE, closer> file(path == "-" ? stdin
                                                               : platform::open_for_reading(path));
     const auto facts = file ? platform::describe(file.get()) : std::nullopt;
-    if (!facts || facts->kind == platform::file_kind::directory) {
-        return std::nullopt;
+    if (!facts || facts->kind == platform::file_kind::directory ||
+        (facts->kind == platform::file_kind::regular && facts->size > limit)) {
+        return std::nullopt; // a file known to be too large is not read at all
     }
     const std::uint64_t expected =
         facts->kind == platform::file_kind::regular ? facts->size : std::uint64_t{1} << 18;
