@@ -7,6 +7,7 @@
 #include "decode/input.h"
 #include "encode/encode.h"
 #include "output/c_array.h"
+#include "platform/platform.h"
 
 namespace pindrel {
 
@@ -66,7 +67,7 @@ outcome convert_bytes(std::span<const std::uint8_t> bytes, std::string_view name
     writer.finish();
     if (std::fflush(out) != 0 || std::ferror(out)) {
         // Every write after the first failure fails too, and the last says why.
-        return {errno == EPIPE ? outcome::reader_gone : outcome::unable_to_write};
+        return {platform::broken_pipe(errno) ? outcome::reader_gone : outcome::unable_to_write};
     }
     return {outcome::converted};
 }

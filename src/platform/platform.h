@@ -34,6 +34,10 @@ struct file_facts {
 // What an open file is; empty when the system cannot tell.
 std::optional<file_facts> describe(std::FILE* file);
 
+// Whether a write that just failed, with `error_number` in errno, failed because the pipe it
+// wrote to has no reader any more.
+bool broken_pipe(int error_number);
+
 // How the box ends a run: this message on standard error, then this exit status. The message
 // is copied when the box closes; a longer one is cut at 8 KiB.
 struct box_exit {

@@ -2,6 +2,8 @@
 // described by fstat.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/platform.h"
 
 namespace pindrel::platform {
@@ -26,6 +28,10 @@ std::optional<file_facts> describe(std::FILE* file) {
         return file_facts{file_kind::regular, static_cast<std::uint64_t>(info.st_size)};
     }
     return file_facts{file_kind::stream, 0};
+}
+
+bool broken_pipe(int error_number) {
+    return error_number == EPIPE;
 }
 
 } // namespace pindrel::platform

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -112,6 +113,13 @@ std::vector<std::string> arguments(int, char**) {
         }
     }
     return args;
+}
+
+// The C runtime tells a pipe without a reader as EINVAL; the system's own error says which.
+bool broken_pipe(int error_number) {
+    const DWORD error = GetLastError();
+    return error_number == EPIPE || error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ||
+           error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 std::string_view folder_separators() {
