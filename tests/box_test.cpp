@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "decode/input.h"
 #include "platform/platform.h"
 
 namespace {
@@ -35,11 +36,12 @@ struct ending {
     std::string err;
 };
 
-// Runs `body` in a child process after closing the box around it; `decoding` says whether
-// the body runs as the decoder does. The body's return value is the child's exit status.
+// Runs `body` in a child process, the box closed around it unless `box` is false;
+// `decoding` says whether the body runs as the decoder does. The body's return value is the
+// child's exit status.
 ending run_boxed(const std::function<int()>& body, bool decoding = true,
                  std::chrono::milliseconds cpu_time = 3000ms,
-                 const std::function<void(pid_t)>& meanwhile = {}) {
+                 const std::function<void(pid_t)>& meanwhile = {}, bool box = true) {
     int err[2];
     EXPECT_EQ(pipe(err), 0);
     const pid_t child = fork();
@@ -47,8 +49,8 @@ ending run_boxed(const std::function<int()>& body, bool decoding = true,
         dup2(err[1], STDERR_FILENO);
         close(err[0]);
         close(err[1]);
-        if (!pindrel::platform::close_box(
-                {cpu_time, {fault_message, fault_status}, {time_message, time_status}})) {
+        if (box && !pindrel::platform::close_box(
+                       {cpu_time, {fault_message, fault_status}, {time_message, time_status}})) {
             _exit(99);
         }
         pindrel::platform::set_decoding(decoding);
@@ -180,6 +182,31 @@ TEST(Box, FaultsWhileDecodingEndTheRun) {
         SCOPED_TRACE(c.what);
         expect_ended_by_box(run_boxed(c.fault));
     }
+}
+
+// An input file is mapped, not copied. Should another program cut it short while the run
+// reads it, before the box closes or after, reading what is gone ends the run as a fault while
+// decoding does.
+TEST(Box, AMappedInputCutShortMeanwhileEndsTheRun) {
+    char name[] = "/tmp/pindrel-mapped-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const std::string file(std::size_t{1} << 16, 'x');
+    ASSERT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
+    close(fd);
+    const auto e = run_boxed(
+        [&name] {
+            const auto input =
+                pindrel::read_input(name, pindrel::max_input_size, {fault_message, fault_status});
+            if (!input || truncate(name, 0) != 0) {
+                return 98;
+            }
+            return static_cast<int>(*static_cast<const volatile std::uint8_t*>(
+                input->bytes().data() + input->size() / 2));
+        },
+        false, 3000ms, {}, false);
+    unlink(name);
+    expect_ended_by_box(e);
 }
 
 TEST(Box, FaultsAfterDecodingTakeTheirUsualCourse) {

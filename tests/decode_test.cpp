@@ -161,8 +161,9 @@ TEST(DecodeGrey, ACutFileIsRefusedOrGivesTheWholePicture) {
                                       std::string(SOURCE_DIR) + "/examples"}) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             if (entry.is_regular_file()) {
+                const auto read = pindrel::read_input(entry.path().string());
                 files.emplace_back(entry.path().filename().string(),
-                                   *pindrel::read_input(entry.path().string()));
+                                   bytes(read->bytes().begin(), read->bytes().end()));
             }
         }
     }

@@ -33,7 +33,7 @@ const std::string fixtures = FIXTURES_DIR;
 bytes read_fixture(const std::string& file) {
     const auto read = pindrel::read_input(fixtures + "/" + file);
     EXPECT_TRUE(read) << file;
-    return read.value_or(bytes{});
+    return read ? bytes(read->bytes().begin(), read->bytes().end()) : bytes{};
 }
 
 bytes of(const std::string& text) {
@@ -225,7 +225,8 @@ TEST(ReadInput, TooLargeMissingOrNotAFile) {
     const std::string dir = name;
     std::ofstream(dir + "/hundred", std::ios::binary) << std::string(100, 'x');
     std::ofstream(dir + "/empty", std::ios::binary);
-    EXPECT_EQ(pindrel::read_input(dir + "/hundred", 100).value_or(bytes{}).size(), 100u);
+    const auto hundred = pindrel::read_input(dir + "/hundred", 100);
+    EXPECT_EQ(hundred ? hundred->size() : 0, 100u);
     EXPECT_FALSE(pindrel::read_input(dir + "/hundred", 99)) << "beyond the limit";
     EXPECT_FALSE(pindrel::read_input(dir + "/empty"));
     EXPECT_FALSE(pindrel::read_input(dir + "/missing"));

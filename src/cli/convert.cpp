@@ -78,7 +78,7 @@ int convert(const command& cmd, std::FILE* out, std::FILE* err, bool avoid_known
     const std::string cannot_open = unable_to_open(cmd.image_path);
     const load_options options{
         true, {cannot_open, exit_failure}, {cannot_open, exit_failure}, avoid_known_faults};
-    const auto bytes = read_input(cmd.image_path);
+    const auto bytes = read_input(cmd.image_path, max_input_size, options.on_fault);
     const outcome result = bytes ? convert_bytes(*bytes, cmd.array_name, out, options)
                                  : outcome{outcome::refused, refusal::cannot_read};
     if (result.what == outcome::converted) {

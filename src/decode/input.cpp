@@ -38,13 +38,21 @@ bool read_to_end(std::FILE* stream, std::size_t expected, std::size_t limit,
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> read_input(const std::string& path, std::size_t limit) {
+std::optional<input_bytes> read_input(const std::string& path, std::size_t limit,
+                                      const platform::box_exit& on_fault) {
     const std::unique_ptr<std::FILE, closer> file(path == "-" ? stdin
                                                               : platform::open_for_reading(path));
     const auto facts = file ? platform::describe(file.get()) : std::nullopt;
     if (!facts || facts->kind == platform::file_kind::directory ||
         (facts->kind == platform::file_kind::regular && facts->size > limit)) {
         return std::nullopt; // a file known to be too large is not read at all
+    }
+    // A named regular file is mapped, not copied: of an image of some size, copying costs as
+    // much as packing its tiles. (Standard input is read from where it stands.)
+    if (facts->kind == platform::file_kind::regular && path != "-") {
+        if (auto mapped = platform::map_file(file.get(), facts->size, on_fault)) {
+            return input_bytes(std::move(*mapped));
+        }
     }
     const std::uint64_t expected =
         facts->kind == platform::file_kind::regular ? facts->size : std::uint64_t{1} << 18;
@@ -54,7 +62,7 @@ std::optional<std::vector<std::uint8_t>> read_input(const std::string& path, std
         bytes.empty()) {
         return std::nullopt;
     }
-    return bytes;
+    return input_bytes(std::move(bytes));
 }
 
 } // namespace pindrel

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pindrel::platform {
@@ -44,6 +46,36 @@ struct box_exit {
     std::string_view message;
     int status = 1;
 };
+
+// A regular file's bytes, mapped into memory for reading for as long as this lives.
+class mapped_file {
+  public:
+    using unmapper = void (*)(const std::uint8_t* bytes, std::size_t size);
+    mapped_file(const std::uint8_t* bytes, std::size_t size, unmapper unmap)
+        : bytes_(bytes), size_(size), unmap_(unmap) {}
+    mapped_file(mapped_file&& other) noexcept
+        : bytes_(std::exchange(other.bytes_, nullptr)), size_(other.size_), unmap_(other.unmap_) {}
+    mapped_file(const mapped_file&) = delete;
+    mapped_file& operator=(const mapped_file&) = delete;
+    mapped_file& operator=(mapped_file&&) = delete;
+    ~mapped_file() {
+        if (bytes_) {
+            unmap_(bytes_, size_);
+        }
+    }
+    std::span<const std::uint8_t> bytes() const { return {bytes_, size_}; }
+
+  private:
+    const std::uint8_t* bytes_;
+    std::size_t size_;
+    unmapper unmap_;
+};
+
+// Maps an open regular file of `size` bytes, more than none, for reading: the input is then
+// read by the pages it touches, with no copy. Should another program cut the file short
+// meanwhile, reading what is gone ends the run with `on_fault`, as a fault while decoding
+// does. Empty where the system maps no files, or not this one: the file is read instead.
+std::optional<mapped_file> map_file(std::FILE* file, std::uint64_t size, const box_exit& on_fault);
 
 struct box_rules {
     std::chrono::milliseconds cpu_time{0}; // processor time the rest of the run may use
