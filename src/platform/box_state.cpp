@@ -19,7 +19,7 @@ struct stored_exit {
 
     void set(const box_exit& exit) {
         length = std::min(exit.message.size(), message_capacity);
-        std::memcpy(message, exit.message.data(), length);
+        std::copy_n(exit.message.data(), length, message); // an empty message may have no data
         status = exit.status;
     }
 };
