@@ -119,4 +119,4 @@ mkdir -p "$copy"
     SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" "$copy/scripts/package" >/dev/null)
 diff "$dist/SHA256SUMS" "$copy/dist/SHA256SUMS" >"$scratch/sums-diff" ||
     fail "a second build of the packages differs: $(cat "$scratch/sums-diff")"
-echo "packages: the .deb (lintian: no errors), the static archive, the Windows zip, the npm package and the web page hold what they should; each binary converts the example as this build does; a second build from another folder gives the same bytes"
+echo "packages: the .deb (lintian: no errors), the static archive, the Windows zip, the npm package and the web page hold what they should, each member readable by all, each naming its decoder; each binary converts the example as this build does; a second build from another folder, under umask 077, another time zone and locale, gives the same bytes"
