@@ -15,7 +15,7 @@ expect_listing() {
     local folder=$1
     shift
     local found
-    found=$(cd "$folder" && ls | sort | tr '\n' ' ')
+    found=$(cd "$folder" && ls | LC_ALL=C sort | tr '\n' ' ')
     [ "$found" = "$* " ] || fail "$(basename "$folder") holds: $found"
 }
 
@@ -91,8 +91,8 @@ env -i PATH=/usr/bin:/bin "$scratch/npm/bin/pindrel" "$example" flower_tiles 2>"
 
 # The web page: one folder of plain files, the page's own and its two modules.
 unzip -q "$web_zip" -d "$scratch/web"
-expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt index.html \
-    page.css page.js pindrel-page.wasm pindrel.wasm run.js wasi.js
+expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt _headers \
+    fflate.js index.html mend.js page.css page.js pindrel-page.wasm pindrel.wasm run.js wasi.js
 
 # Every package names the decoder it carries, the one this build compiled.
 decoder="The image decoder compiled into these binaries: stb_image $(cat "$root/build/stb-version"),"

@@ -23,6 +23,10 @@ function pageWasi(args, input) {
   const EBADF = 8;
   const ESPIPE = 70;
   const FILETYPE_CHARACTER_DEVICE = 2;
+  const FILETYPE_REGULAR_FILE = 4;
+  // Standard input is the image, of a size known in advance, as a file's is: the tool reads it
+  // into a buffer of that size, not one that doubles as it grows. The others are streams.
+  const fileType = (fd) => (fd === 0 ? FILETYPE_REGULAR_FILE : FILETYPE_CHARACTER_DEVICE);
 
   const imports = {
     args_sizes_get(countOut, sizeOut) {
@@ -72,13 +76,13 @@ function pageWasi(args, input) {
       view().setUint32(writtenOut, total, true);
       return ESUCCESS;
     },
-    // The standard streams are streams: no size, no seeking.
+    // No seeking, in any of them.
     fd_fdstat_get(fd, statOut) {
       if (fd > 2) {
         return EBADF;
       }
       bytes().fill(0, statOut, statOut + 24);
-      view().setUint8(statOut, FILETYPE_CHARACTER_DEVICE);
+      view().setUint8(statOut, fileType(fd));
       return ESUCCESS;
     },
     fd_filestat_get(fd, statOut) {
@@ -86,7 +90,10 @@ function pageWasi(args, input) {
         return EBADF;
       }
       bytes().fill(0, statOut, statOut + 64);
-      view().setUint8(statOut + 16, FILETYPE_CHARACTER_DEVICE);
+      view().setUint8(statOut + 16, fileType(fd));
+      if (fd === 0) {
+        view().setBigUint64(statOut + 32, BigInt(input.length), true);
+      }
       return ESUCCESS;
     },
     fd_seek() {

@@ -1,5 +1,5 @@
 // A module for the WebAssembly box tests (wasm_box_test.cpp), run by the host in the tool's
-// place: it closes the box as the tool does, then does what its one argument names. Its exits
+// place: it closes the box as the tool does, then does what its first argument names. Its exits
 // are told apart from the tool's.
 #include <chrono>
 #include <cstdio>
@@ -22,7 +22,7 @@ void spin_for(std::chrono::milliseconds time) {
 
 int main(int argc, char** argv) {
     using namespace std::chrono_literals;
-    const std::string what = argc == 2 ? argv[1] : "";
+    const std::string what = argc >= 2 ? argv[1] : ""; // the page gives an array name too
     if (!pindrel::platform::close_box(
             {1000ms, {"the box ended the run\n", 42}, {"the run is out of time\n", 43}})) {
         return 99;

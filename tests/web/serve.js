@@ -1,5 +1,6 @@
 // A static file server on the loopback, for the page's tests: the page is plain files, and a
-// browser gives pages opened from file:// no workers or modules.
+// browser gives pages opened from file:// no workers or modules. It sends the headers of the
+// site's _headers file with every file, as the static hosts that read that file do.
 'use strict';
 const fs = require('node:fs');
 const http = require('node:http');
@@ -15,6 +16,14 @@ const types = {
 
 // Serves `folder` on an unused port of 127.0.0.1; resolves with the server and its address.
 function serve(folder) {
+  // "/*" and its indented "Name: value" lines: the only form the site's file uses.
+  const headers = {};
+  const file = path.join(folder, '_headers');
+  if (fs.existsSync(file)) {
+    for (const [, name, value] of fs.readFileSync(file, 'utf8').matchAll(/^\s+([\w-]+):\s*(.*)$/gm)) {
+      headers[name.toLowerCase()] = value;
+    }
+  }
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = path.join(folder, name === '/' ? 'index.html' : name);
@@ -22,7 +31,7 @@ function serve(folder) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream' });
+    response.writeHead(200, { ...headers, 'content-type': types[path.extname(file)] || 'application/octet-stream' });
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {
