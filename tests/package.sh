@@ -94,6 +94,12 @@ unzip -q "$web_zip" -d "$scratch/web"
 expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt _headers \
     fflate.js index.html mend.js page.css page.js pindrel-page.wasm pindrel.wasm run.js wasi.js
 
+# The README's steps to try the page: unzipped, the named folder holds it.
+version_web=$(basename "$web_zip" .zip)
+grep -q -x "unzip ${version_web}.zip" "$root/README.md" && grep -q -x "cd ${version_web}" "$root/README.md" ||
+    fail "the README's steps do not unzip and enter ${version_web}"
+(cd "$scratch/web" && [ -f "$version_web/index.html" ]) || fail "${version_web}/ holds no index.html"
+
 # Every package names the decoder it carries, the one this build compiled.
 decoder="The image decoder compiled into these binaries: stb_image $(cat "$root/build/stb-version"),"
 for notices in "$scratch/deb/usr/share/doc/pindrel/copyright" \

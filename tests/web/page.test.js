@@ -13,6 +13,7 @@ const path = require('node:path');
 const test = require('node:test');
 const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
+const fflate = require('fflate');
 const { serve } = require('./serve.js');
 
 const root = path.join(__dirname, '..', '..');
@@ -65,9 +66,14 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
+// The array's values, after its declaration line (whose name may hold anything, "0x" too).
+function arrayValues(text) {
+  return [...text.slice(text.indexOf('\n')).matchAll(/0x([0-9A-F]{2})/g)].map((m) => parseInt(m[1], 16));
+}
+
 // The colour numbers that the array's tiles hold.
 function colourNumbers(text, width, height) {
-  const values = [...text.matchAll(/0x([0-9A-F]{2})/g)].map((m) => parseInt(m[1], 16));
+  const values = arrayValues(text);
   const colours = [];
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) {
@@ -309,5 +315,433 @@ test('labelled for the keyboard and screen readers', async () => {
   assert.equal(overflow, false, 'no sideways scrolling on a phone');
   await page.emulateMedia({ colorScheme: 'dark' });
   await page.screenshot({ path: path.join(screenshots, 'conversion-dark-phone.png'), fullPage: true });
+  await context.close();
+});
+
+// ---- Names, refusals and what the page holds ----
+
+// A PNG of `width` x `height` pixels, grey(x, y) each.
+function pngOf(file, width, height, grey) {
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    rows.push(Array.from({ length: width }, (_, x) => grey(x, y)));
+  }
+  return png(file, rows);
+}
+
+// The pattern of the command-line tests: four greys, every tile and row different.
+const fourGreys = (x, y) => [255, 170, 85, 0][(Math.floor(x / 2) + y + Math.floor((x * y) / 7)) % 4];
+
+// A PNG of 8-bit greys, read back: its size and grey values.
+function readGreyPng(bytes) {
+  assert.deepEqual([...bytes.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10]);
+  let width = 0;
+  let height = 0;
+  const data = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    assert.equal(bytes.readUInt32BE(at + 8 + length), crc32(bytes.subarray(at + 4, at + 8 + length)), type);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.deepEqual([...body.subarray(8)], [8, 0, 0, 0, 0], '8-bit grey, not interlaced');
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const grey = [];
+  for (let y = 0; y < height; ++y) {
+    assert.equal(raw[y * (width + 1)], 0, 'rows unfiltered');
+    grey.push(...raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1)));
+  }
+  return { width, height, grey };
+}
+
+async function facts(page) {
+  return page.locator('#facts').textContent();
+}
+
+async function legendRows(page) {
+  return (await page.locator('#legend tbody tr').allTextContents());
+}
+
+test('names holding "0x": the preview, legend and counts come from the bytes, not the text', async () => {
+  const { page, context, errors } = await openPage();
+  for (const name of ['160x144.png', 'gb160x144.png']) {
+    const file = pngOf(name, 160, 144, fourGreys);
+    await choose(page, file);
+    const expected = commandLine(file);
+    assert.equal((await answer(page)).text, expected.out, name);
+    assert.match(await facts(page), /^160 × 144 pixels: 20 × 18 tiles, 360 tiles, 5,760 bytes\.$/, name);
+    assert.deepEqual((await legendRows(page)).map((row) => row.slice(0, row.length - 4)),
+      ['2550', '1701', '852', '03'], name);
+    const preview = await previewColours(page, 160, 144);
+    assert.deepEqual(preview.colours, colourNumbers(expected.out, 160, 144), name);
+  }
+  // A name typed with "0x" in it changes the text, and nothing else.
+  const flower = path.join(root, 'examples', 'flower.png');
+  await choose(page, flower);
+  const before = { facts: await facts(page), legend: await legendRows(page), preview: await previewColours(page, 32, 32) };
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('Array name', { exact: true }).fill('x0x7F');
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.equal((await answer(page)).text, commandLine(flower, 'x0x7F').out);
+  assert.deepEqual({ facts: await facts(page), legend: await legendRows(page), preview: await previewColours(page, 32, 32) }, before);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the name follows the image shown, refused or not; an empty name downloads as the tool names the file', async () => {
+  const { page, context } = await openPage();
+  await choose(page, path.join(root, 'examples', 'flower.png'));
+  assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), 'flower_tiles');
+  await choose(page, pngOf('my-strays.png', 8, 8, (x) => x * 30));
+  assert.equal((await answer(page)).state, 'refused');
+  assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), 'my_strays_tiles');
+  // A file called as the tool's help is asked for is still an image, named as any other.
+  for (const keyword of ['info', 'help']) {
+    const file = pngOf(keyword, 8, 8, fourGreys);
+    await choose(page, file);
+    assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), `${keyword}_tiles`);
+    assert.equal((await answer(page)).text, commandLine(file, `${keyword}_tiles`).out);
+  }
+  const flower = path.join(root, 'examples', 'flower.png');
+  await choose(page, flower);
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('Array name', { exact: true }).fill('');
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.equal((await answer(page)).text, commandLine(flower, '').out);
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download', exact: true }).click()]);
+  assert.equal(download.suggestedFilename(), 'flower_tiles.c');
+  await context.close();
+});
+
+test('a refusal\'s picture: unmarked greys in one colour, darker darker; the marked in the mark colour', async () => {
+  const { page, context } = await openPage();
+  const bands = [0, 64, 128, 192, 255];
+  const file = pngOf('bands.png', 40, 16, (x) => bands[Math.floor(x / 8)]);
+  await choose(page, file);
+  await page.locator('#level-list input[value="64"]').check(); // marked too
+  const colours = await page.evaluate(() => {
+    const canvas = document.getElementById('cause-picture');
+    const scale = canvas.width / 40;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return [0, 1, 2, 3, 4].map((band) => {
+      const at = (Math.floor(8 * scale) * canvas.width + Math.floor((band * 8 + 4) * scale)) * 4;
+      return [data[at], data[at + 1], data[at + 2]];
+    });
+  });
+  const mark = [230, 20, 120];
+  // The rarest first: all five bands are of 128 pixels, the brightest kept on a tie.
+  const ticked = await page.locator('#level-list input:checked').evaluateAll((boxes) => boxes.map((b) => Number(b.value)));
+  assert.deepEqual(ticked.sort((a, b) => a - b), [0, 64]);
+  assert.deepEqual(colours[0], mark);
+  assert.deepEqual(colours[1], mark);
+  const unmarked = colours.slice(2);
+  for (const [r, g, b] of unmarked) {
+    assert.ok(r === g && b >= r, `one colour: ${r}, ${g}, ${b}`);
+  }
+  assert.ok(unmarked[0][0] < unmarked[1][0] && unmarked[1][0] < unmarked[2][0], 'darker greys darker');
+  assert.ok(unmarked[2][0] > 200, 'white drawn light');
+  await context.close();
+});
+
+test('a photo\'s refusal: at most 16 level controls, the rest summed up, within three phone screens', async () => {
+  const { page, context } = await openPage('site', { viewport: { width: 360, height: 740 } });
+  // 218 greys, a smooth field with noise, as a photo's are.
+  let seed = 7;
+  const noise = () => ((seed = (seed * 1103515245 + 12345) & 0x7fffffff) % 7) - 3;
+  const file = pngOf('photo.png', 320, 240, (x, y) => Math.max(20, Math.min(237, Math.round(20 + (x + y) * 217 / 558) + noise())));
+  await choose(page, file);
+  assert.equal((await answer(page)).alert, commandLine(file).err);
+  assert.match(await page.locator('#cause-text').textContent(), /^The image has 218 grey levels/);
+  const controls = await page.locator('#level-list input').count();
+  assert.equal(controls, 16);
+  const kept = await page.locator('#level-list input:not(:checked)').count();
+  assert.equal(kept, 4);
+  assert.match(await page.locator('#level-rest').textContent(), /^And 202 more levels, [\d,]+ pixels, mended away\.$/);
+  const height = await page.evaluate(() => document.documentElement.scrollHeight);
+  assert.ok(height <= 3 * 740, `the page is ${height} px tall`);
+  await page.screenshot({ path: path.join(screenshots, 'refusal-photo-phone.png'), fullPage: true });
+  await context.close();
+});
+
+test('an array too large to show is said so, and still downloads', async () => {
+  const { page, context } = await openPage();
+  const file = pngOf('big.png', 4096, 4096, () => 99);
+  await choose(page, file);
+  assert.equal((await answer(page)).state, 'converted');
+  assert.match(await facts(page), /The array is \d+ MiB of text, too much to show here: Download saves it\.$/);
+  assert.ok(await page.getByRole('button', { name: 'Copy' }).isDisabled());
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download', exact: true }).click()]);
+  assert.ok(fs.readFileSync(await download.path()).equals(spawnSync(pindrel, [file, 'big_tiles'], { maxBuffer: 2 ** 30 }).stdout));
+  await context.close();
+});
+
+test('a file larger than the tool reads is refused unread; a folder dropped gets a message', async () => {
+  const { page, context, errors } = await openPage();
+  const huge = path.join(scratch, 'huge.png');
+  fs.closeSync(fs.openSync(huge, 'w'));
+  fs.truncateSync(huge, 2 ** 30 + 1);
+  await choose(page, huge);
+  assert.equal((await answer(page)).alert, commandLine(huge).err);
+  // What a dropped folder is to a page: a file that cannot be read.
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.evaluate(() => {
+    const folder = new File([], 'art');
+    folder.arrayBuffer = () => Promise.reject(new DOMException('a folder', 'NotReadableError'));
+    const drop = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: new DataTransfer() });
+    Object.defineProperty(drop.dataTransfer, 'files', { value: [folder] });
+    document.body.dispatchEvent(drop);
+  });
+  await page.waitForFunction(() => document.body.dataset.state === 'refused');
+  assert.equal((await answer(page)).alert, '(;^_^) Oopsie! Unable to open file -> art\n');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('Copy, served over plain http from another machine, where there is no clipboard', async () => {
+  const address = Object.values(os.networkInterfaces()).flat().find((a) => a.family === 'IPv4' && !a.internal);
+  if (!address) {
+    return; // no other address to reach this machine by
+  }
+  const { server, url } = await serve(path.join(sites, 'site'), '0.0.0.0');
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url.replace('0.0.0.0', address.address));
+  await page.waitForFunction(() => document.body.dataset.state === 'ready');
+  assert.equal(await page.evaluate(() => window.isSecureContext || navigator.clipboard !== undefined), false);
+  await choose(page, path.join(root, 'examples', 'flower.png'));
+  await page.getByRole('button', { name: 'Copy' }).click();
+  assert.match(await page.getByRole('status').textContent(), /^(Copied\.|This page cannot reach the clipboard here)/);
+  assert.deepEqual(errors, []);
+  await context.close();
+  server.close();
+});
+
+test('the policy: complete, the same in the page and in the header file that hosts send', async () => {
+  const site = path.join(sites, 'site');
+  const meta = /http-equiv="Content-Security-Policy" content="([^"]+)"/.exec(fs.readFileSync(path.join(site, 'index.html'), 'utf8'))[1];
+  const header = /Content-Security-Policy: (.+)$/m.exec(fs.readFileSync(path.join(site, '_headers'), 'utf8'))[1];
+  assert.equal(header, meta);
+  for (const directive of ["default-src 'self'", "object-src 'none'", "base-uri 'none'", "form-action 'none'", "worker-src 'self'"]) {
+    assert.ok(meta.includes(directive), directive);
+  }
+  assert.ok(fs.readFileSync(path.join(root, 'README.md'), 'utf8').includes(`Content-Security-Policy: ${header}`),
+    'the README gives the header');
+  // Sent by a host as the file says, it reaches the worker's script too, which the page's own
+  // tag cannot: the worker that handles the image's bytes is held to the same policy.
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const worker = page.waitForResponse((response) => response.url().endsWith('/run.js'));
+  await page.goto(servers.site.url);
+  assert.equal((await worker).headers()['content-security-policy'], header);
+  await context.close();
+});
+
+test('the dark scheme: swatches and the preview stand out from the background', async () => {
+  const { page, context } = await openPage();
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await choose(page, path.join(root, 'examples', 'flower.png'));
+  const [background, swatch, preview] = await page.evaluate(() => [
+    getComputedStyle(document.body).backgroundColor,
+    getComputedStyle(document.querySelector('#legend .swatch')).borderTopColor,
+    getComputedStyle(document.getElementById('preview')).borderTopColor]);
+  const luminance = (css) => {
+    const [r, g, b] = css.match(/\d+/g).map(Number).map((c) => {
+      const s = c / 255;
+      return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (a, b) => (Math.max(luminance(a), luminance(b)) + 0.05) / (Math.min(luminance(a), luminance(b)) + 0.05);
+  // Colour 3 and grey 0 are nearly the background: their border is what shows them.
+  assert.ok(contrast(swatch, background) >= 3, `swatch border ${swatch} on ${background}`);
+  assert.ok(contrast(preview, background) >= 3, `preview border ${preview} on ${background}`);
+  await context.close();
+});
+
+// ---- Mending ----
+
+// The kept level nearest to g, a tie going to the brighter.
+function nearest(g, kept) {
+  return [...kept].sort((a, b) => Math.abs(a - g) - Math.abs(b - g) || b - a)[0];
+}
+
+// Mends with the named button, then checks the mended image: the downloaded PNG holds
+// `expected` pixel by pixel, and the command line converts it to the array the page shows.
+async function mendAndCheck(page, button, expected, what) {
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByRole('button', { name: button }).click();
+  await page.waitForFunction(() => ['converted', 'refused'].includes(document.body.dataset.state));
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download image' }).click()]);
+  // Named as the image it mends, with .png: kept apart from it here.
+  fs.mkdirSync(path.join(scratch, 'mended'), { recursive: true });
+  const mended = path.join(scratch, 'mended', download.suggestedFilename());
+  await download.saveAs(mended);
+  const read = readGreyPng(fs.readFileSync(mended));
+  assert.deepEqual(read, expected, what);
+  const seen = await answer(page);
+  const name = await page.getByLabel('Array name', { exact: true }).inputValue();
+  const cli = commandLine(mended, name);
+  assert.equal(seen.state, cli.status === 0 ? 'converted' : 'refused', what);
+  assert.equal(seen.state === 'converted' ? seen.text : seen.alert, cli.status === 0 ? cli.out : cli.err, what);
+  return { file: mended, seen };
+}
+
+// 16 x 8 pixels of these greys, in these numbers, spread in a fixed order.
+function levelsImage(file, counts) {
+  const greys = counts.flatMap(([grey, n]) => Array(n).fill(grey));
+  assert.equal(greys.length, 128);
+  const order = greys.map((g, i) => [((i * 37) % 128), g]).sort((a, b) => a[0] - b[0]).map(([, g]) => g);
+  return { file: pngOf(file, 16, 8, (x, y) => order[y * 16 + x]), grey: order };
+}
+
+test('mending the greys: the four most common kept, ties to the brighter, or the levels chosen', async () => {
+  const { page, context, errors } = await openPage();
+  // 120, 60 and 0 tie for the fourth place: the brighter are kept. Grey 150 lies as far from
+  // 120 as from 180: it goes to the brighter.
+  const image = levelsImage('tie.png', [[250, 40], [180, 39], [150, 1], [120, 16], [60, 16], [0, 16]]);
+  await choose(page, image.file);
+  assert.equal((await answer(page)).state, 'refused');
+  const kept = [250, 180, 120, 60];
+  assert.deepEqual(await page.locator('#level-list input:not(:checked)').evaluateAll((b) => b.map((x) => Number(x.value))).then((v) => v.sort((a, b) => b - a)), kept);
+  const { seen } = await mendAndCheck(page, 'Mend the greys',
+    { width: 16, height: 8, grey: image.grey.map((g) => nearest(g, kept)) }, 'the four most common');
+  assert.equal(seen.state, 'converted');
+  assert.match(await page.locator('#mended-text').textContent(), /^Mended the greys: kept 250, 180, 120, 60; moved grey 150 to 180 \(1 pixel\), grey 0 to 60 \(16 pixels\)\.$/);
+  await page.screenshot({ path: path.join(screenshots, 'mended.png'), fullPage: true });
+
+  // The original, its refusal and its picture, are still there; another choice of levels.
+  await page.getByRole('button', { name: 'Back to the original' }).click();
+  assert.equal((await answer(page)).alert, commandLine(image.file).err);
+  assert.ok(await page.locator('#cause-picture').isVisible());
+  await page.locator('#level-list input[value="0"]').uncheck();
+  await page.locator('#level-list input[value="60"]').check();
+  const chosen = [250, 180, 120, 0];
+  await mendAndCheck(page, 'Mend the greys',
+    { width: 16, height: 8, grey: image.grey.map((g) => nearest(g, chosen)) }, 'the levels chosen');
+  // Five kept do not fit: the button says so.
+  await page.getByRole('button', { name: 'Back to the original' }).click();
+  await page.locator('#level-list input[value="0"]').uncheck();
+  assert.ok(await page.getByRole('button', { name: 'Mend the greys' }).isDisabled());
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('mending the edges: cropped or padded to whole tiles, in either direction, and both causes in turn', async () => {
+  const { page, context, errors } = await openPage();
+  const cases = [
+    { name: 'wide', width: 12, height: 8 },
+    { name: 'tall', width: 8, height: 13 },
+    { name: 'both', width: 20, height: 10 },
+  ];
+  for (const c of cases) {
+    const grey = (x, y) => fourGreys(x, y);
+    const file = pngOf(`${c.name}.png`, c.width, c.height, grey);
+    const picture = (width, height) => {
+      const values = [];
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          values.push(x < c.width && y < c.height ? grey(x, y) : 255); // padded in the brightest
+        }
+      }
+      return { width, height, grey: values };
+    };
+    await choose(page, file);
+    assert.equal((await answer(page)).alert, commandLine(file).err, c.name);
+    const down = (side) => side - (side % 8);
+    const up = (side) => Math.ceil(side / 8) * 8;
+    await mendAndCheck(page, 'Crop to whole tiles', picture(down(c.width), down(c.height)), `${c.name}, cropped`);
+    await page.getByRole('button', { name: 'Back to the original' }).click();
+    await mendAndCheck(page, 'Pad to whole tiles', picture(up(c.width), up(c.height)), `${c.name}, padded`);
+  }
+
+  // Too narrow a picture has nothing to keep when cropped.
+  await choose(page, pngOf('narrow.png', 5, 8, fourGreys));
+  assert.ok(await page.getByRole('button', { name: 'Crop to whole tiles' }).isDisabled());
+
+  // Refused for its width, then, padded, for its greys: mended twice, it converts.
+  const both = levelsImage('both-causes.png', [[250, 40], [180, 40], [120, 16], [60, 16], [0, 16]]);
+  const cut = pngOf('both-causes.png', 12, 8, (x, y) => both.grey[y * 16 + x]);
+  await choose(page, cut);
+  assert.match((await answer(page)).alert, /width is not a multiple of 8/);
+  const padded = { width: 16, height: 8, grey: [] };
+  for (let y = 0; y < 8; ++y) {
+    for (let x = 0; x < 16; ++x) {
+      padded.grey.push(x < 12 ? both.grey[y * 16 + x] : 250);
+    }
+  }
+  const { seen } = await mendAndCheck(page, 'Pad to whole tiles', padded, 'padded');
+  assert.match(seen.alert, /more than 4 colors/);
+  const kept = await page.locator('#level-list input:not(:checked)').evaluateAll((b) => b.map((x) => Number(x.value)));
+  const last = await mendAndCheck(page, 'Mend the greys',
+    { ...padded, grey: padded.grey.map((g) => nearest(g, kept)) }, 'padded, then its greys mended');
+  assert.equal(last.seen.state, 'converted');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// ---- Many images ----
+
+test('many images at once: listed with their results, each shown when chosen, one zip of their arrays', async () => {
+  const { page, context, errors } = await openPage();
+  const files = [
+    path.join(root, 'examples', 'flower.png'),
+    pngOf('160x144.png', 160, 144, fourGreys),
+    pngOf('strays.png', 8, 8, (x) => x * 30),
+    pngOf('narrow-one.png', 12, 8, fourGreys),
+    pngOf('a sprite.png', 16, 16, fourGreys),
+  ];
+  await page.evaluate(() => { document.body.dataset.listed = ''; });
+  await page.getByLabel('Image', { exact: true }).setInputFiles(files);
+  await page.waitForFunction((n) => document.body.dataset.listed === String(n), files.length);
+  const list = page.getByRole('table', { name: 'Images' });
+  const rows = await list.locator('tbody tr').allInnerTexts();
+  assert.equal(rows.length, files.length);
+  const expected = files.map((file) => commandLine(file));
+  rows.forEach((row, i) => {
+    const [name, result] = row.split('\t');
+    assert.equal(name, path.basename(files[i]));
+    if (expected[i].status === 0) {
+      const parsed = arrayValues(expected[i].out).length / 16;
+      const [across, down] = /^(\d+) × (\d+) tiles$/.exec(result).slice(1).map(Number);
+      assert.equal(across * down, parsed, name);
+    } else {
+      assert.equal(result, expected[i].err.trim(), name);
+    }
+  });
+  // The first is shown; choosing another shows it as one image alone is shown.
+  assert.equal((await answer(page)).text, expected[0].out);
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await list.getByRole('button', { name: '160x144.png' }).click();
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.equal((await answer(page)).text, expected[1].out);
+  assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), '_160x144_tiles');
+  await list.getByRole('button', { name: 'strays.png' }).click();
+  assert.equal((await answer(page)).alert, expected[2].err);
+
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download all' }).click()]);
+  const zip = fflate.unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
+  const members = Object.fromEntries(Object.entries(zip).map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
+  assert.deepEqual(Object.keys(members).sort(), ['_160x144_tiles.c', 'a_sprite_tiles.c', 'flower_tiles.c']);
+  files.forEach((file, i) => {
+    if (expected[i].status === 0) {
+      const name = /^const unsigned char (\w+)\[\]/.exec(expected[i].out)[1];
+      assert.equal(members[`${name}.c`], expected[i].out, file);
+    }
+  });
+  await page.screenshot({ path: path.join(screenshots, 'many-images.png'), fullPage: true });
+  assert.deepEqual(errors, []);
   await context.close();
 });

@@ -14,8 +14,9 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves `folder` on an unused port of 127.0.0.1; resolves with the server and its address.
-function serve(folder) {
+// Serves `folder` on an unused port of `host` (the loopback, unless another is given); resolves
+// with the server and its address.
+function serve(folder, host = '127.0.0.1') {
   // "/*" and its indented "Name: value" lines: the only form the site's file uses.
   const headers = {};
   const file = path.join(folder, '_headers');
@@ -35,7 +36,7 @@ function serve(folder) {
     fs.createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(0, host, () => resolve({ server, url: `http://${host}:${server.address().port}/` }));
   });
 }
 
