@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "decode/input.h"
 #include "decode/load.h"
 #include "encode/encode.h"
 
@@ -54,11 +55,14 @@ pindrel_bytes(std::size_t size) {
     return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
 }
 
-// Decodes the bytes, then frees them. The picture is the page's until it frees it.
+// Decodes the bytes, then frees them: no more than the tool reads. The picture is the page's
+// until it frees it.
 extern "C" __attribute__((export_name("pindrel_decode"))) picture*
 pindrel_decode(std::uint8_t* bytes, std::size_t size) {
     auto* result = new picture;
-    auto decoded = pindrel::load_image({bytes, size}, pindrel::without_process_guards);
+    auto decoded = size > pindrel::max_input_size
+                       ? pindrel::decode_result{std::nullopt, pindrel::refusal::cannot_read}
+                       : pindrel::load_image({bytes, size}, pindrel::without_process_guards);
     std::free(bytes);
     if (decoded.image) {
         result->image = std::move(*decoded.image);
