@@ -229,6 +229,18 @@ TEST_F(BadInputTiming, KnownDecoderFaultsWithoutTheirChecks) {
     }
 }
 
+// The box's message names the path as it was given, whatever its characters: on Node, the
+// host writes it, as the bytes the module made.
+TEST_F(BadInputTiming, TheBoxsMessageNamesThePathAsGiven) {
+    const std::string file =
+        write_file("caf\xc3\xa9 \xe2\x98\x83.hdr",
+                   read(cli::fixtures_dir + "/decoder-faults/truncated-rle.hdr"));
+    const auto r = run_process(UNCHECKED_BINARY, {file, "tiles"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(r.err.ends_with(cli::open_message(file))) << r.err;
+}
+
 TEST_F(BadInput, KnownDecoderFaultsOnStandardInput) {
     for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
         SCOPED_TRACE(entry.path().string());
