@@ -5,7 +5,7 @@
 # or gives the whole file's array.) Damaged copies of the small ones (a few bytes changed) are
 # counted where the builds' answers differ, and listed with each build's exit status: a newer
 # decoder refuses some damage an older one reads, and the reverse.
-#   decoder_versions.sh PINDREL PINDREL...
+#   [ROUNDS=40] [DIFFERENT=FOLDER] decoder_versions.sh PINDREL PINDREL...
 source "$(dirname "$0")/toolchain/common.sh"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 [ $# -ge 2 ] || fail "usage: decoder_versions.sh PINDREL PINDREL..."
@@ -77,4 +77,8 @@ echo "decoder versions: $n valid images answered alike by ${#tools[@]} builds; o
     "differently (exit status by build):"
 for file in $different; do
     echo "  $file: $(statuses "$file")"
+    # DIFFERENT=FOLDER keeps them, to look into.
+    if [ -n "${DIFFERENT:-}" ]; then
+        mkdir -p "$DIFFERENT" && cp "$scratch/damaged/$file" "$DIFFERENT/"
+    fi
 done
