@@ -64,9 +64,13 @@ for file in "${small[@]}"; do
     for round in $(seq "${ROUNDS:-40}"); do
         copy="$scratch/damaged/$(basename "$file")-$round"
         cp "$file" "$copy"
-        for _ in $(seq $((RANDOM % 3 + 1))); do
-            printf "\\x$(printf %02x $((RANDOM % 256)))" |
-                dd of="$copy" bs=1 seek=$(((RANDOM * 32768 + RANDOM) % size)) conv=notrunc status=none
+        changes=$((RANDOM % 3 + 1))
+        for _ in $(seq "$changes"); do
+            # Drawn here: a subshell (a command's substitution, each side of a pipe) draws from
+            # a seed of its own.
+            value=$((RANDOM % 256))
+            at=$(((RANDOM * 32768 + RANDOM) % size))
+            printf "\\x$(printf %02x "$value")" | dd of="$copy" bs=1 seek="$at" conv=notrunc status=none
         done
     done
 done

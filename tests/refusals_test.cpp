@@ -160,6 +160,17 @@ const refused_input refused_inputs[] = {
     // The rest of the reasons.
     {"text", [] { return of("not an image at all"); }, refusal::not_an_image,
      "no format the decoder reads"},
+    {"a progressive JPEG whose Huffman table after the frame counts more codes than it holds",
+     [] {
+         const auto read =
+             pindrel::read_input(std::string(SOURCE_DIR) + "/fuzz/seeds/flower-progressive.jpg");
+         bytes file(read->bytes().begin(), read->bytes().end());
+         file[172] = 0x60; // 96 codes of 16 bits, where there were none
+         return file;
+     },
+     refusal::not_an_image,
+     "the decoder fails at the table; from 2.28 it stops there and returns what it has decoded, "
+     "with no failure recorded: it has not read the end-of-image marker"},
     {"a BMP of 0 x 8 pixels",
      [] {
          bytes file = bmp_16x8();

@@ -9,9 +9,9 @@
 //    the end code of a GIF's 2-bit codes.)
 //  - A reader that stops part way. From 2.28, the JPEG reader ends at a marker it cannot read
 //    (one cut short, or damaged) with success and what it has decoded so far; earlier versions
-//    fail there. A JPEG whose reader records a failure and returns a picture all the same is
-//    refused, as every version's answer for such a file. (Other readers may record a failure
-//    on their way to a whole picture: the GIF reader clears its record with an empty one.)
+//    fail there, and succeed only at the end-of-image marker, having just read it. A JPEG whose
+//    reader has not just read that marker when it returns a picture is refused, as every
+//    version's answer for such a file.
 #include "decode/decode_once.h"
 #include "decode/decoder_memory.h"
 
@@ -48,11 +48,17 @@ refusal failure(const pindrel_decoding& decoding) {
                                      : refusal::not_an_image;
 }
 
+// Whether the JPEG reader ended on the end-of-image marker (fill bytes before it are 0xFF too).
+bool at_end_of_image(std::span<const std::uint8_t> bytes, long long read_to) {
+    return read_to >= 2 && bytes[static_cast<std::size_t>(read_to) - 2] == 0xFF &&
+           bytes[static_cast<std::size_t>(read_to) - 1] == 0xD9;
+}
+
 // One decoding, refused when the JPEG reader stopped part way.
 std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, const prescan& scan,
                                           bool safe_readings, pindrel_decoding& decoding) {
     auto image = decode_once(bytes, scan, safe_readings, decoding);
-    if (decoding.failed_yet_whole && scan.format == image_format::jpeg) {
+    if (image && scan.format == image_format::jpeg && !at_end_of_image(bytes, decoding.read_to)) {
         image.reset();
     }
     return image;

@@ -11,8 +11,8 @@ extern "C" {
 typedef struct pindrel_decoding {
     unsigned long long filler;
     unsigned char filler_byte;
-    int read_past_end;    /* it wanted a byte that is not there */
-    int failed_yet_whole; /* its reader recorded a failure, and returned a picture all the same */
+    int read_past_end; /* it wanted a byte that is not there */
+    long long read_to; /* how far into the input it had read when it ended; -1 past its end */
 } pindrel_decoding;
 
 /* stbi_load_from_memory, or stbi_load_16_from_memory when `sixteen_bit`, with the bytes after

@@ -81,7 +81,7 @@ int pindrel_decoder_probe(const unsigned char* bytes, int size, int format, int*
                           int* height) {
     /* The probes of stbi__info_main, in the same order as the tests. */
     int (*const probes[])(stbi__context*, int*, int*, int*) = {
-        stbi__png_info, stbi__bmp_info, stbi__gif_info, stbi__psd_info, stbi__pic_info,
+        stbi__png_info,  stbi__bmp_info, stbi__gif_info, stbi__psd_info, stbi__pic_info,
         stbi__jpeg_info, stbi__pnm_info, stbi__hdr_info, stbi__tga_info};
     stbi__context context;
     int channels = 0;
@@ -98,14 +98,7 @@ void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixte
     static const stbi_io_callbacks callbacks = {read_beyond, skip_beyond, eof_beyond};
     stbi__context context;
     beyond_reader reader;
-    const char* failure_of_the_tests;
     void* pixels;
-    /* The failure, if any, that the format tests record before the format's reader starts:
-       one the reader records beyond it is the reader's own. */
-    stbi__g_failure_reason = NULL;
-    pindrel_decoder_format(bytes, size);
-    failure_of_the_tests = stbi__g_failure_reason;
-
     stbi__start_mem(&context, bytes, size);
     context.io = callbacks;
     context.io_user_data = &reader;
@@ -117,7 +110,10 @@ void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixte
                                                                    channels_in_file, channels)
                          : (void*)stbi__load_and_postprocess_8bit(&context, width, height,
                                                                   channels_in_file, channels);
-    decoding->failed_yet_whole = pixels != NULL && stbi__g_failure_reason != failure_of_the_tests;
+    /* Where it stopped reading: in its first buffer, the input, or after the end. */
+    decoding->read_to = context.img_buffer >= bytes && context.img_buffer <= bytes + size
+                            ? (long long)(context.img_buffer - bytes)
+                            : -1;
     return pixels;
 }
 
