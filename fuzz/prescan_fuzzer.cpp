@@ -31,8 +31,9 @@ void expect(bool held, const char* what, std::uint64_t ours, std::uint64_t decod
 // The probe reports a size as an int: a header's 32-bit field as it is, or a height that is
 // negative for a BMP stored top-down, which the decoder and the pre-scan count as positive.
 std::uint64_t as_probed(std::uint64_t ours, int probed) {
-    return ours == static_cast<std::uint32_t>(probed) ? ours
-                                                      : static_cast<std::uint64_t>(std::llabs(probed));
+    return ours == static_cast<std::uint32_t>(probed)
+               ? ours
+               : static_cast<std::uint64_t>(std::llabs(probed));
 }
 
 } // namespace

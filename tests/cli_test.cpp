@@ -322,8 +322,9 @@ TEST_F(Cli, StandardInput) {
 
 TEST_F(Cli, FailedWriteIsReported) {
     const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
-    for (const auto& [what, options] : {std::pair{"a full disk", process_options{.output_path = "/dev/full"}},
-                                        std::pair{"standard output closed", process_options{.close_output = true}}}) {
+    for (const auto& [what, options] :
+         {std::pair{"a full disk", process_options{.output_path = "/dev/full"}},
+          std::pair{"standard output closed", process_options{.close_output = true}}}) {
         SCOPED_TRACE(what);
         const auto r = pindrel({png, "tiles"}, options);
         EXPECT_EQ(r.err, write_message);
@@ -339,9 +340,9 @@ TEST_F(Cli, AReaderThatGoesAwayEndsTheRunQuietly) {
     const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
     for (const bool ignored : {true, false}) {
         SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as a shell leaves it");
-        const auto r = pindrel({png, "tiles"},
-                               {.output_unread = true,
-                                .before_exec = [ignored] { signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL); }});
+        const auto r = pindrel({png, "tiles"}, {.output_unread = true, .before_exec = [ignored] {
+                                                    signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+                                                }});
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.shell_status(), 141);
     }
