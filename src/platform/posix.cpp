@@ -46,6 +46,15 @@ extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number, siginfo
     }
 }
 
+// Sends the signal to on_fault; `flags` besides SA_SIGINFO.
+bool send_to_on_fault(int signal_number, int flags) {
+    struct sigaction action {};
+    action.sa_sigaction = on_fault;
+    action.sa_flags = flags | SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    return sigaction(signal_number, &action, nullptr) == 0;
+}
+
 bool catch_faults() {
     constexpr std::size_t stack_size = 1 << 16;
     stack_t stack{};
@@ -54,16 +63,16 @@ bool catch_faults() {
     if (!stack.ss_sp || sigaltstack(&stack, nullptr) != 0) {
         return false;
     }
-    struct sigaction action {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = SA_ONSTACK | SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
     for (const int signal_number : fault_signals) {
-        if (sigaction(signal_number, &action, nullptr) != 0) {
+        if (!send_to_on_fault(signal_number, SA_ONSTACK)) {
             return false;
         }
     }
-    return sigaction(SIGXCPU, &action, nullptr) == 0;
+    return send_to_on_fault(SIGXCPU, SA_ONSTACK);
+}
+
+void unmap(const std::uint8_t* bytes, std::size_t size) {
+    munmap(const_cast<std::uint8_t*>(bytes), size);
 }
 
 // The soft limit raises SIGXCPU, which ends a run still decoding; the hard limit, a little
@@ -103,10 +112,6 @@ std::FILE* open_for_reading(const std::string& path) {
     return std::fopen(path.c_str(), "rb");
 }
 
-void unmap(const std::uint8_t* bytes, std::size_t size) {
-    munmap(const_cast<std::uint8_t*>(bytes), size);
-}
-
 std::optional<mapped_file> map_file(std::FILE* file, std::uint64_t size,
                                     const box_exit& fault_exit) {
     if (size == 0 || size > SIZE_MAX) {
@@ -119,11 +124,7 @@ std::optional<mapped_file> map_file(std::FILE* file, std::uint64_t size,
         return std::nullopt;
     }
     box_state::guard_mapping(bytes, static_cast<std::size_t>(size), fault_exit);
-    struct sigaction action {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, nullptr);
+    send_to_on_fault(SIGBUS, 0);
     return mapped_file(static_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(size),
                        unmap);
 }
