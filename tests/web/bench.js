@@ -6,8 +6,8 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
-const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
+const { greyPng, readGreyPng } = require('./png.js');
 const { serve } = require('./serve.js');
 
 const rounds = Number(process.env.ROUNDS || 11);
@@ -53,10 +53,10 @@ async function main() {
   // The mended preview: a 160x144 screen with two stray greys.
   const strays = path.join(process.env.IMAGES, 'screen-160x144-strays.png');
   if (!fs.existsSync(strays)) {
-    const { greys, width, height } = readBenchImage(path.join(process.env.IMAGES, 'screen-160x144.png'));
+    const { greys, width, height } = readGreyPng(fs.readFileSync(path.join(process.env.IMAGES, 'screen-160x144.png')));
     greys[5] = 171;
     greys[width * 100 + 7] = 84;
-    writeGreyPng(strays, width, height, greys);
+    fs.writeFileSync(strays, greyPng(width, height, greys));
   }
   const mendTimes = [];
   for (let round = 0; round <= rounds; ++round) {
@@ -113,64 +113,6 @@ function report(what, times) {
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
   console.log(`${what.padEnd(24)} ${median.toFixed(1).padStart(8)} ms ${times[0].toFixed(1).padStart(8)} ${times.at(-1).toFixed(1).padStart(8)}`);
-}
-
-// The grey values of a benchmark image (8-bit grey PNG, as make_bench_image writes it).
-function readBenchImage(file) {
-  const bytes = fs.readFileSync(file);
-  const data = [];
-  let width = 0;
-  let height = 0;
-  for (let at = 8; at < bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    if (type === 'IHDR') {
-      width = bytes.readUInt32BE(at + 8);
-      height = bytes.readUInt32BE(at + 12);
-    } else if (type === 'IDAT') {
-      data.push(bytes.subarray(at + 8, at + 8 + length));
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const greys = new Uint8Array(width * height);
-  // Undo the rows' filters: none, sub, up, average or Paeth, one byte a pixel.
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    for (let x = 0; x < width; ++x) {
-      const value = raw[y * (width + 1) + 1 + x];
-      const a = x > 0 ? greys[y * width + x - 1] : 0;
-      const b = y > 0 ? greys[(y - 1) * width + x] : 0;
-      const c = x > 0 && y > 0 ? greys[(y - 1) * width + x - 1] : 0;
-      const p = a + b - c;
-      const paeth = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
-        : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
-      const predicted = [0, a, b, (a + b) >> 1, paeth][filter];
-      greys[y * width + x] = (value + predicted) & 255;
-    }
-  }
-  return { greys, width, height };
-}
-
-function writeGreyPng(file, width, height, greys) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(zlib.crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  const rows = [];
-  for (let y = 0; y < height; ++y) {
-    rows.push(Buffer.from([0]), Buffer.from(greys.subarray(y * width, (y + 1) * width)));
-  }
-  fs.writeFileSync(file, Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]));
 }
 
 main();

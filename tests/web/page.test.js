@@ -11,9 +11,9 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
-const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
 const fflate = require('fflate');
+const { greyPng, readGreyPng } = require('./png.js');
 const { serve } = require('./serve.js');
 
 const root = path.join(__dirname, '..', '..');
@@ -35,35 +35,9 @@ function commandLine(file, name) {
 
 // A PNG of 8-bit greys, rows of values.
 function png(file, rows) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(zlib.crc32 ? zlib.crc32(body) : crc32(body));
-    return Buffer.concat([length, body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(rows[0].length, 0);
-  header.writeUInt32BE(rows.length, 4);
-  header[8] = 8;
-  const raw = Buffer.concat(rows.map((row) => Buffer.from([0, ...row])));
-  const bytes = Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
   const at = path.join(scratch, file);
-  fs.writeFileSync(at, bytes);
+  fs.writeFileSync(at, greyPng(rows[0].length, rows.length, Uint8Array.from(rows.flat())));
   return at;
-}
-
-function crc32(bytes) {
-  let crc = 0xffffffff;
-  for (const b of bytes) {
-    crc ^= b;
-    for (let k = 0; k < 8; ++k) {
-      crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-    }
-  }
-  return (crc ^ 0xffffffff) >>> 0;
 }
 
 // The array's values, after its declaration line (whose name may hold anything, "0x" too).
@@ -332,33 +306,12 @@ function pngOf(file, width, height, grey) {
 // The pattern of the command-line tests: four greys, every tile and row different.
 const fourGreys = (x, y) => [255, 170, 85, 0][(Math.floor(x / 2) + y + Math.floor((x * y) / 7)) % 4];
 
-// A PNG of 8-bit greys, read back: its size and grey values.
-function readGreyPng(bytes) {
-  assert.deepEqual([...bytes.subarray(0, 8)], [137, 80, 78, 71, 13, 10, 26, 10]);
-  let width = 0;
-  let height = 0;
-  const data = [];
-  for (let at = 8; at < bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    assert.equal(bytes.readUInt32BE(at + 8 + length), crc32(bytes.subarray(at + 4, at + 8 + length)), type);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.deepEqual([...body.subarray(8)], [8, 0, 0, 0, 0], '8-bit grey, not interlaced');
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const grey = [];
-  for (let y = 0; y < height; ++y) {
-    assert.equal(raw[y * (width + 1)], 0, 'rows unfiltered');
-    grey.push(...raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1)));
-  }
-  return { width, height, grey };
+// The page's PNG, read back: 8-bit grey, not interlaced, rows unfiltered; its size and greys.
+function readPagePng(bytes) {
+  const { width, height, fields, filters, greys } = readGreyPng(bytes);
+  assert.deepEqual(fields, [8, 0, 0, 0, 0], '8-bit grey, not interlaced');
+  assert.ok(filters.every((f) => f === 0), 'rows unfiltered');
+  return { width, height, grey: [...greys] };
 }
 
 async function facts(page) {
@@ -588,7 +541,7 @@ async function mendAndCheck(page, button, expected, what) {
   fs.mkdirSync(path.join(scratch, 'mended'), { recursive: true });
   const mended = path.join(scratch, 'mended', download.suggestedFilename());
   await download.saveAs(mended);
-  const read = readGreyPng(fs.readFileSync(mended));
+  const read = readPagePng(fs.readFileSync(mended));
   assert.deepEqual(read, expected, what);
   const seen = await answer(page);
   const name = await page.getByLabel('Array name', { exact: true }).inputValue();
