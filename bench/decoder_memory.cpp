@@ -1,12 +1,12 @@
 // Measures the most memory the decoder holds at once while decoding each image, as its
 // allocator counts it, against the pixels its header claims: the figures behind the memory
-// budget (src/decode/formats.h), printed beside the budget's allowance.
+// budget (src/prescan/formats.h), printed beside the budget's allowance.
 //   decoder_memory IMAGE...
 #include <cstdio>
 
 #include "decode/decode.h"
-#include "decode/decoder_memory.h"
-#include "decode/input.h"
+#include "stb/decoder_memory.h"
+#include "input/input.h"
 
 int main(int argc, char** argv) {
     std::printf("%-28s %-5s %9s %9s %12s %10s %8s\n", "image", "form", "pixels", "file",

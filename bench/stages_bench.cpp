@@ -40,7 +40,7 @@ void find_levels(benchmark::State& state) {
     const int height = static_cast<int>(state.range(1));
     const auto grey = noisy_image(width, height);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pindrel::find_grey_levels(grey));
+        benchmark::DoNotOptimize(pindrel::levels_of(pindrel::count_greys(grey)));
     }
     set_pixels_per_second(state, width, height);
 }
@@ -81,7 +81,7 @@ void write_array(benchmark::State& state) {
 void rank_band(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const auto grey = noisy_image(width, 8);
-    const auto levels = *pindrel::find_grey_levels(grey);
+    const auto levels = *pindrel::levels_of(pindrel::count_greys(grey));
     std::vector<std::uint8_t> indices(grey.size());
     for (auto _ : state) {
         pindrel::rank_by_brightness(grey, levels, indices);
@@ -112,20 +112,22 @@ void write_band(benchmark::State& state) {
     set_pixels_per_second(state, width, 8);
 }
 
-// Everything after decoding, as the tool does it: the levels of the whole image, then rank,
-// pack and write band by band.
+// Everything after decoding, as the tool does it: the greys of the whole image counted, then
+// rank and pack band by band into the tile bytes, then the array written.
 void all_stages(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const auto grey = noisy_image(width, height);
     null_output sink;
     for (auto _ : state) {
-        const auto levels = pindrel::find_grey_levels(grey);
-        pindrel::c_array_writer writer(sink.file, "tiles");
-        pindrel::pack_in_bands(
-            {width, height, grey}, *levels,
-            [&writer](std::span<const std::uint8_t> tiles) { writer.add(tiles); });
-        writer.finish();
+        const auto levels = pindrel::levels_of(pindrel::count_greys(grey));
+        std::vector<std::uint8_t> tiles;
+        tiles.reserve(grey.size() / 4);
+        pindrel::pack_in_bands({width, height, grey}, *levels,
+                               [&tiles](std::span<const std::uint8_t> band) {
+                                   tiles.insert(tiles.end(), band.begin(), band.end());
+                               });
+        pindrel::write_c_array(sink.file, "tiles", tiles);
     }
     set_pixels_per_second(state, width, height);
 }

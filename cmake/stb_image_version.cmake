@@ -4,7 +4,17 @@
 # have verified, unless told to take another.
 #   in:  STB_INCLUDE_DIRS, the folder of stb_image.h
 #   out: PINDREL_STB_VERSION, such as 2.27
-set(PINDREL_VERIFIED_STB_VERSIONS 2.27 2.28 2.29 2.30)
+# The verified versions are the rows of the pre-scan's table of versions, the one list of them.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../src/prescan/decoder_version.h version_rows
+     REGEX "^    {\"[0-9]+\.[0-9]+\", ")
+set(PINDREL_VERIFIED_STB_VERSIONS "")
+foreach(row IN LISTS version_rows)
+  string(REGEX MATCH "[0-9]+\\.[0-9]+" verified "${row}")
+  list(APPEND PINDREL_VERIFIED_STB_VERSIONS ${verified})
+endforeach()
+if(NOT PINDREL_VERIFIED_STB_VERSIONS)
+  message(FATAL_ERROR "no verified versions of stb_image.h in src/prescan/decoder_version.h")
+endif()
 option(PINDREL_ACCEPT_UNVERIFIED_STB
        "Build with a stb_image.h of a version the tests have not verified" OFF)
 

@@ -1,13 +1,14 @@
-// Feeds arbitrary bytes through the tool's own conversion (convert_bytes, as main runs it):
-// the pre-scan, the decoder under its memory budget, and the band-by-band encoding and
-// output, with the output going nowhere. It runs without the box's process guards (processor
-// time, fault handling, sandbox), so that a crash or hang in the decoder shows up here as a
-// finding.
+// Feeds arbitrary bytes through the tool's own conversion (convert_image, as every front end
+// runs it, and the array text written from it): the pre-scan, the decoder under its memory
+// budget, the encoding and the output, with the output going nowhere. It runs without the
+// box (processor time, fault handling, sandbox), so that a crash or hang in the decoder shows
+// up here as a finding.
 #include <cstdint>
 #include <cstdio>
 
-#include "cli/convert.h"
-#include "decode/prescan.h"
+#include "convert/convert.h"
+#include "output/c_array.h"
+#include "prescan/prescan.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0 || pindrel::prescan_input(bytes).pixels() > max_fuzzed_pixels) {
         return -1;
     }
-    pindrel::convert_bytes(bytes, "tiles", nowhere, pindrel::without_process_guards);
+    const auto result = pindrel::convert_image(bytes);
+    if (result.what == pindrel::conversion::outcome::converted) {
+        pindrel::write_c_array(nowhere, "tiles", result.tiles);
+    }
     return 0;
 }

@@ -9,10 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "decode/decode.h"
-#include "decode/decoder_glue.h"
-#include "decode/decoder_memory.h"
-#include "decode/limits.h"
+#include "convert/convert.h"
+#include "stb/decoder_glue.h"
+#include "stb/decoder_memory.h"
 
 namespace {
 
@@ -59,18 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                as_probed(scan.height, height));
     }
 
-    const auto limits = pindrel::limits_for(scan, size);
     if (scan.format == pindrel::image_format::none || scan.fault != pindrel::decoder_fault::none ||
-        !limits.claim_fits || scan.pixels() > max_fuzzed_pixels) {
+        scan.pixels() > max_fuzzed_pixels) {
         return 0;
     }
-    pindrel::decoder_memory::set_budget(limits.memory_bytes);
-    const auto decoded = pindrel::decode_grey(bytes, scan);
-    if (decoded.image) {
-        expect(scan.width == static_cast<std::uint64_t>(decoded.image->width), "decoded width",
-               scan.width, static_cast<std::uint64_t>(decoded.image->width));
-        expect(scan.height == static_cast<std::uint64_t>(decoded.image->height), "decoded height",
-               scan.height, static_cast<std::uint64_t>(decoded.image->height));
+    const auto converted = pindrel::convert_image(bytes);
+    if (const auto& picture = converted.picture) {
+        expect(scan.width == static_cast<std::uint64_t>(picture->width), "decoded width",
+               scan.width, static_cast<std::uint64_t>(picture->width));
+        expect(scan.height == static_cast<std::uint64_t>(picture->height), "decoded height",
+               scan.height, static_cast<std::uint64_t>(picture->height));
     }
     return 0;
 }

@@ -18,7 +18,6 @@
 #include <string>
 #include <thread>
 
-#include "decode/input.h"
 #include "platform/platform.h"
 
 namespace {
@@ -182,31 +181,6 @@ TEST(Box, FaultsWhileDecodingEndTheRun) {
         SCOPED_TRACE(c.what);
         expect_ended_by_box(run_boxed(c.fault));
     }
-}
-
-// An input file is mapped, not copied. Should another program cut it short while the run
-// reads it, before the box closes or after, reading what is gone ends the run as a fault while
-// decoding does.
-TEST(Box, AMappedInputCutShortMeanwhileEndsTheRun) {
-    char name[] = "/tmp/pindrel-mapped-XXXXXX";
-    const int fd = mkstemp(name);
-    ASSERT_GE(fd, 0);
-    const std::string file(std::size_t{1} << 16, 'x');
-    ASSERT_EQ(write(fd, file.data(), file.size()), static_cast<ssize_t>(file.size()));
-    close(fd);
-    const auto e = run_boxed(
-        [&name] {
-            const auto input =
-                pindrel::read_input(name, pindrel::max_input_size, {fault_message, fault_status});
-            if (!input || truncate(name, 0) != 0) {
-                return 98;
-            }
-            return static_cast<int>(*static_cast<const volatile std::uint8_t*>(
-                input->bytes().data() + input->size() / 2));
-        },
-        false, 3000ms, {}, false);
-    unlink(name);
-    expect_ended_by_box(e);
 }
 
 TEST(Box, FaultsAfterDecodingTakeTheirUsualCourse) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "decode/decode.h"
-#include "decode/decoder_memory.h"
-#include "decode/input.h"
+#include "stb/decoder_memory.h"
+#include "input/input.h"
 #include "decode/load.h"
 
 namespace {
@@ -140,7 +140,7 @@ bytes flat_hdr(int width, int height, std::uint8_t value, std::uint8_t last) {
 // The picture the tool takes from the input (the known faults refused, the memory budget
 // set), with its size at the end; empty when refused.
 std::optional<bytes> picture_of(std::span<const std::uint8_t> input) {
-    const auto decoded = pindrel::load_image(input, pindrel::without_process_guards);
+    const auto decoded = pindrel::load_image(input, pindrel::load_options{});
     if (!decoded.image) {
         return std::nullopt;
     }

@@ -1,4 +1,4 @@
-// The figures of each format are the code's (src/decode/formats.h); the README and the manual
+// The figures of each format are the code's (src/prescan/formats.h); the README and the manual
 // page show them, and must show them as they are.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "decode/formats.h"
+#include "prescan/formats.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "decode/prescan.h"
+#include "prescan/prescan.h"
 
 namespace {
 

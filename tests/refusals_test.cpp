@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "decode/decoder_memory.h"
-#include "decode/input.h"
+#include "stb/decoder_memory.h"
+#include "input/input.h"
 #include "decode/load.h"
 
 namespace {
@@ -194,7 +194,7 @@ const refused_input refused_inputs[] = {
 TEST(Refusals, EachInputForItsReason) {
     for (const auto& row : refused_inputs) {
         SCOPED_TRACE(std::string(row.what) + ": " + row.why);
-        const auto result = pindrel::load_image(row.input(), pindrel::without_process_guards);
+        const auto result = pindrel::load_image(row.input(), pindrel::load_options{});
         EXPECT_FALSE(result.image);
         EXPECT_EQ(pindrel::name_of(result.reason), pindrel::name_of(row.reason.compiled()));
     }
@@ -217,14 +217,14 @@ TEST(Refusals, EveryKeptInputIsListed) {
 // byte of it.
 TEST(Refusals, NoFormatNeverReachesTheDecoder) {
     pindrel::decoder_memory::set_budget(UINT64_MAX);
-    EXPECT_EQ(pindrel::load_image(of("not an image"), pindrel::without_process_guards).reason,
+    EXPECT_EQ(pindrel::load_image(of("not an image"), pindrel::load_options{}).reason,
               refusal::not_an_image);
     EXPECT_EQ(pindrel::decoder_memory::peak(), 0u);
 }
 
 // A complete image decodes: what the rows above refuse is what they are missing.
 TEST(Refusals, TheWholeBmpConverts) {
-    const auto result = pindrel::load_image(bmp_16x8(), pindrel::without_process_guards);
+    const auto result = pindrel::load_image(bmp_16x8(), pindrel::load_options{});
     ASSERT_TRUE(result.image);
     EXPECT_EQ(result.image->width, 16);
     EXPECT_EQ(result.image->height, 8);
@@ -262,6 +262,44 @@ TEST(ReadInput, AFileKnownTooLargeIsNotRead) {
     fs::remove_all(name);
 }
 
+// The bytes judged are the bytes decoded: another program that rewrites the file after the
+// pre-scan has read it, in place or cut short, changes nothing the run reads.
+TEST(ReadInput, AFileRewrittenMeanwhileChangesNothing) {
+    char name[] = "/tmp/pindrel-input-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string file = std::string(name) + "/image.bmp";
+    const bytes original = bmp_16x8();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(original.data()),
+               static_cast<std::streamsize>(original.size()));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "rewritten in place");
+        const auto input = pindrel::read_input(file);
+        ASSERT_TRUE(input);
+        const auto judged = pindrel::prescan_input(*input);
+        {
+            // The same file, not a new one: its pages are the ones a mapping would show.
+            std::fstream same(file, std::ios::binary | std::ios::in | std::ios::out);
+            same << std::string(original.size(), '\xFF');
+        }
+        if (cut) {
+            fs::resize_file(file, 20);
+        }
+        EXPECT_EQ(bytes(input->bytes().begin(), input->bytes().end()), original);
+        EXPECT_EQ(pindrel::prescan_input(*input).width, judged.width);
+        const auto result = pindrel::load_image(*input, pindrel::load_options{});
+        const auto expected = pindrel::load_image(original, pindrel::load_options{});
+        ASSERT_TRUE(result.image && expected.image);
+        const auto grey = result.image->grey();
+        EXPECT_EQ(bytes(grey.begin(), grey.end()),
+                  bytes(expected.image->grey().begin(), expected.image->grey().end()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(original.data()),
+                   static_cast<std::streamsize>(original.size()));
+    }
+    fs::remove_all(name);
+}
+
 // A stream says nothing of its size: it is read on, its buffer growing, up to the limit.
 TEST(ReadInput, StreamsUpToTheLimit) {
     char name[] = "/tmp/pindrel-input-XXXXXX";
@@ -289,10 +327,9 @@ constexpr int cpu_time_status = 71;
 refusal ending_of(const bytes& input) {
     const pid_t child = fork();
     if (child == 0) {
-        const auto result = pindrel::load_image(input, {.process_guards = true,
-                                                        .on_fault = {"fault\n", fault_status},
-                                                        .on_cpu_time = {"time\n", cpu_time_status},
-                                                        .avoid_known_faults = false});
+        const pindrel::platform::box box({"fault\n", fault_status}, {"time\n", cpu_time_status});
+        const auto result =
+            pindrel::load_image(input, {.box = &box, .avoid_known_faults = false});
         _exit(static_cast<int>(result.reason));
     }
     int status = 0;

@@ -2,15 +2,10 @@
 // a run on such inputs cleanly. Built for the tests only.
 #include <cstdio>
 
-#include "cli/arguments.h"
-#include "cli/convert.h"
+#include "cli/run.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
     pindrel::platform::prepare_process();
-    const auto cmd = pindrel::parse_arguments(pindrel::platform::arguments(argc, argv));
-    if (cmd.what != pindrel::action::convert) {
-        return 2;
-    }
-    return pindrel::convert(cmd, stdout, stderr, false);
+    return pindrel::run(pindrel::platform::arguments(argc, argv), stdout, stderr, false);
 }

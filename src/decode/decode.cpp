@@ -13,7 +13,7 @@
 //    reader has not just read that marker when it returns a picture is refused, as every
 //    version's answer for such a file.
 #include "decode/decode_once.h"
-#include "decode/decoder_memory.h"
+#include "stb/decoder_memory.h"
 
 namespace pindrel {
 

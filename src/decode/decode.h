@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "decode/prescan.h"
+#include "prescan/prescan.h"
 #include "decode/refusal.h"
 
 namespace pindrel {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "decode/decode.h"
-#include "decode/decoder_glue.h"
+#include "stb/decoder_glue.h"
 
 namespace pindrel {
 

@@ -16,6 +16,11 @@ constexpr double cpu_ns_per_pixel = 250;
 // and a margin for its tables.
 constexpr std::uint64_t fixed_margin = std::uint64_t{1} << 20;
 
+// A GIF's screen beyond its first frame costs no bytes: the decoder fills it in. It may be as
+// large as the file's bytes could fill, or this large whatever the file (2048 x 2048), and no
+// larger: a claim that nothing pays for does not make the budgets grow past this.
+constexpr std::uint64_t unpaid_screen_pixels = std::uint64_t{1} << 22;
+
 // A decoder of 4x4-block JPEG MCUs pads each side to 32 pixels: every format is counted so.
 std::uint64_t padded_pixels(const prescan& scan) {
     const auto pad = [](std::uint64_t side) {
@@ -34,7 +39,9 @@ decode_limits limits_for(const prescan& scan, std::uint64_t input_size) {
     decode_limits limits;
     // Against overflow: no input holds anywhere near 2^44 bytes.
     const std::uint64_t size = std::min<std::uint64_t>(input_size, std::uint64_t{1} << 44);
-    limits.claim_fits = pixels <= size * pixels_per_byte;
+    const std::uint64_t paid = size * pixels_per_byte;
+    limits.claim_fits =
+        scan.coded_pixels() <= paid && pixels <= std::max(paid, unpaid_screen_pixels);
     const std::uint64_t counted = limits.claim_fits ? pixels : 0;
     const std::uint64_t padded = limits.claim_fits ? padded_pixels(scan) : 0;
     limits.memory_bytes = fixed_margin + 2 * size + padded * bytes_per_pixel;

@@ -5,13 +5,14 @@
 #include <chrono>
 #include <cstdint>
 
-#include "decode/prescan.h"
+#include "prescan/prescan.h"
 
 namespace pindrel {
 
 struct decode_limits {
     // False when the header claims more pixels than the input's bytes could hold in its
-    // format: the file is missing pixels, and the decoder would fill memory for nothing.
+    // format: the file is missing pixels, and the decoder would fill memory for nothing. (Of a
+    // GIF, the first frame must fit its bytes, and its screen is bounded: see limits.cpp.)
     bool claim_fits = true;
     std::uint64_t memory_bytes = 0;        // the most the decoder may hold at once
     std::chrono::milliseconds cpu_time{0}; // the processor time decoding may use

@@ -1,7 +1,7 @@
 #include "decode/load.h"
 
-#include "decode/decoder_memory.h"
 #include "decode/limits.h"
+#include "stb/decoder_memory.h"
 
 namespace pindrel {
 
@@ -17,15 +17,15 @@ decode_result load_image(std::span<const std::uint8_t> bytes, const load_options
     if (!limits.claim_fits) {
         return {std::nullopt, refusal::claim_beyond_bytes};
     }
-    if (options.process_guards &&
-        !platform::close_box({limits.cpu_time, options.on_fault, options.on_cpu_time})) {
+    if (options.box && !options.box->close(limits.cpu_time)) {
         return {std::nullopt, refusal::no_sandbox};
     }
     decoder_memory::set_budget(limits.memory_bytes);
-    platform::set_decoding(true);
-    auto result = decode_grey(bytes, scan, options.avoid_known_faults);
-    platform::set_decoding(false);
-    return result;
+    if (!options.box) {
+        return decode_grey(bytes, scan, options.avoid_known_faults);
+    }
+    const platform::box::decoding decoding(*options.box);
+    return decode_grey(bytes, scan, options.avoid_known_faults);
 }
 
 } // namespace pindrel

@@ -20,6 +20,8 @@ std::string_view name_of(refusal reason) {
         return "HDR runs past the end";
     case refusal::pnm_number_overflow:
         return "PNM number overflow";
+    case refusal::bmp_unread_palette_entry:
+        return "BMP palette entry the decoder does not read";
     case refusal::memory_budget:
         return "memory budget";
     case refusal::missing_pixels:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decode/prescan.h"
+#include "prescan/prescan.h"
 
 namespace pindrel {
 
@@ -19,6 +19,7 @@ enum class refusal : std::uint8_t {
     jpeg_undefined_table,
     hdr_runs_past_end,
     pnm_number_overflow,
+    bmp_unread_palette_entry,
     memory_budget,  // the decoder wanted more memory than the input's budget
     missing_pixels, // cut inside its pixels: the decoder read past the end for them
     no_pixels,      // decoded with a width or a height of 0
@@ -38,6 +39,8 @@ constexpr refusal refusal_for(decoder_fault fault) {
         return refusal::hdr_runs_past_end;
     case decoder_fault::pnm_number_overflow:
         return refusal::pnm_number_overflow;
+    case decoder_fault::bmp_unread_palette_entry:
+        return refusal::bmp_unread_palette_entry;
     case decoder_fault::none:
         break;
     }

@@ -27,8 +27,6 @@ enum stage : int { not_started, decoding, over };
 
 stored_exit on_fault;
 stored_exit on_cpu_time;
-std::atomic<std::uintptr_t> mapping_start = 0;
-std::atomic<std::uintptr_t> mapping_end = 0;
 // Read by signal handlers and, on Windows, by the watchdog thread.
 std::atomic<int> current_stage = not_started;
 static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
@@ -48,17 +46,6 @@ namespace box_state {
 void set_exits(const box_exit& fault, const box_exit& cpu_time) {
     on_fault.set(fault);
     on_cpu_time.set(cpu_time);
-}
-
-void guard_mapping(const void* start, std::size_t size, const box_exit& fault) {
-    on_fault.set(fault);
-    mapping_start.store(reinterpret_cast<std::uintptr_t>(start));
-    mapping_end.store(reinterpret_cast<std::uintptr_t>(start) + size);
-}
-
-bool in_guarded_mapping(const void* address) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    return at >= mapping_start.load() && at < mapping_end.load();
 }
 
 std::string_view message(reason why) {

@@ -12,11 +12,6 @@ namespace pindrel::platform::box_state {
 
 void set_exits(const box_exit& on_fault, const box_exit& on_cpu_time);
 
-// A mapped input, whose pages fault once its file is cut short: such a fault ends the run with
-// `on_fault`, whether decoding or not.
-void guard_mapping(const void* start, std::size_t size, const box_exit& on_fault);
-bool in_guarded_mapping(const void* address);
-
 enum class reason { fault, cpu_time };
 std::string_view message(reason why);
 int status(reason why);

@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace pindrel::platform {
@@ -47,36 +46,6 @@ struct box_exit {
     int status = 1;
 };
 
-// A regular file's bytes, mapped into memory for reading for as long as this lives.
-class mapped_file {
-  public:
-    using unmapper = void (*)(const std::uint8_t* bytes, std::size_t size);
-    mapped_file(const std::uint8_t* bytes, std::size_t size, unmapper unmap)
-        : bytes_(bytes), size_(size), unmap_(unmap) {}
-    mapped_file(mapped_file&& other) noexcept
-        : bytes_(std::exchange(other.bytes_, nullptr)), size_(other.size_), unmap_(other.unmap_) {}
-    mapped_file(const mapped_file&) = delete;
-    mapped_file& operator=(const mapped_file&) = delete;
-    mapped_file& operator=(mapped_file&&) = delete;
-    ~mapped_file() {
-        if (bytes_) {
-            unmap_(bytes_, size_);
-        }
-    }
-    std::span<const std::uint8_t> bytes() const { return {bytes_, size_}; }
-
-  private:
-    const std::uint8_t* bytes_;
-    std::size_t size_;
-    unmapper unmap_;
-};
-
-// Maps an open regular file of `size` bytes, more than none, for reading: the input is then
-// read by the pages it touches, with no copy. Should another program cut the file short
-// meanwhile, reading what is gone ends the run with `on_fault`, as a fault while decoding
-// does. Empty where the system maps no files, or not this one: the file is read instead.
-std::optional<mapped_file> map_file(std::FILE* file, std::uint64_t size, const box_exit& on_fault);
-
 struct box_rules {
     std::chrono::milliseconds cpu_time{0}; // processor time the rest of the run may use
     box_exit on_fault;                     // a crash while decoding
@@ -95,5 +64,36 @@ bool close_box(const box_rules& rules);
 // Marks the decoder's work: the box ends only a run that is decoding. Once decoding is over,
 // a fault takes its usual course.
 void set_decoding(bool decoding);
+
+// The box of one run, as a value: made once, before anything is decoded, with how it ends a
+// run it stops; closed once, with the processor time decoding may take.
+class box {
+  public:
+    box(box_exit on_fault, box_exit on_cpu_time)
+        : on_fault_(on_fault.message), on_cpu_time_(on_cpu_time.message),
+          fault_status_(on_fault.status), cpu_time_status_(on_cpu_time.status) {}
+    box(const box&) = delete;
+    box& operator=(const box&) = delete;
+
+    // close_box with this box's exits.
+    bool close(std::chrono::milliseconds cpu_time) const {
+        return close_box({cpu_time, {on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_}});
+    }
+
+    // The decoder at work, for as long as this lives.
+    class decoding {
+      public:
+        explicit decoding(const box&) { set_decoding(true); }
+        ~decoding() { set_decoding(false); }
+        decoding(const decoding&) = delete;
+        decoding& operator=(const decoding&) = delete;
+    };
+
+  private:
+    std::string on_fault_;
+    std::string on_cpu_time_;
+    int fault_status_;
+    int cpu_time_status_;
+};
 
 } // namespace pindrel::platform

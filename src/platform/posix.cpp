@@ -1,6 +1,5 @@
 // POSIX systems: Linux, macOS, the BSDs.
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,20 +17,11 @@ namespace {
 
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-// Linux maps every page of a file at once on request; other systems as they are read.
-#ifdef MAP_POPULATE
-constexpr int map_populate = MAP_POPULATE;
-#else
-constexpr int map_populate = 0;
-#endif
-
 // Runs on its own stack, so that a fault from an overflowed stack is caught too; uses only
 // async-signal-safe calls. Left out of AddressSanitizer's instrumentation, which before _exit
-// would look up the thread's stack in files the sandbox keeps closed. A read of the mapped
-// input that faults (its file cut short meanwhile) ends the run too, decoding or not.
-extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number, siginfo_t* info, void*) {
-    if (box_state::decoding() ||
-        (signal_number == SIGBUS && box_state::in_guarded_mapping(info->si_addr))) {
+// would look up the thread's stack in files the sandbox keeps closed.
+extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number) {
+    if (box_state::decoding()) {
         const auto why =
             signal_number == SIGXCPU ? box_state::reason::cpu_time : box_state::reason::fault;
         const auto message = box_state::message(why);
@@ -46,15 +36,8 @@ extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number, siginfo
     }
 }
 
-// Sends the signal to on_fault; `flags` besides SA_SIGINFO.
-bool send_to_on_fault(int signal_number, int flags) {
-    struct sigaction action {};
-    action.sa_sigaction = on_fault;
-    action.sa_flags = flags | SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    return sigaction(signal_number, &action, nullptr) == 0;
-}
-
+// The one place the box's handlers are installed: the faults and the processor-time signal go
+// to on_fault, on a stack of its own.
 bool catch_faults() {
     constexpr std::size_t stack_size = 1 << 16;
     stack_t stack{};
@@ -63,16 +46,16 @@ bool catch_faults() {
     if (!stack.ss_sp || sigaltstack(&stack, nullptr) != 0) {
         return false;
     }
+    struct sigaction action {};
+    action.sa_handler = on_fault;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
     for (const int signal_number : fault_signals) {
-        if (!send_to_on_fault(signal_number, SA_ONSTACK)) {
+        if (sigaction(signal_number, &action, nullptr) != 0) {
             return false;
         }
     }
-    return send_to_on_fault(SIGXCPU, SA_ONSTACK);
-}
-
-void unmap(const std::uint8_t* bytes, std::size_t size) {
-    munmap(const_cast<std::uint8_t*>(bytes), size);
+    return sigaction(SIGXCPU, &action, nullptr) == 0;
 }
 
 // The soft limit raises SIGXCPU, which ends a run still decoding; the hard limit, a little
@@ -110,23 +93,6 @@ std::string_view folder_separators() {
 
 std::FILE* open_for_reading(const std::string& path) {
     return std::fopen(path.c_str(), "rb");
-}
-
-std::optional<mapped_file> map_file(std::FILE* file, std::uint64_t size,
-                                    const box_exit& fault_exit) {
-    if (size == 0 || size > SIZE_MAX) {
-        return std::nullopt;
-    }
-    // Every page at once, which costs far less than a fault for each.
-    void* bytes = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ,
-                       MAP_PRIVATE | map_populate, fileno(file), 0);
-    if (bytes == MAP_FAILED) {
-        return std::nullopt;
-    }
-    box_state::guard_mapping(bytes, static_cast<std::size_t>(size), fault_exit);
-    send_to_on_fault(SIGBUS, 0);
-    return mapped_file(static_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(size),
-                       unmap);
 }
 
 bool close_box(const box_rules& rules) {

@@ -35,11 +35,6 @@ std::FILE* open_for_reading(const std::string&) {
     return stdin;
 }
 
-// The module maps no files: its input is read.
-std::optional<mapped_file> map_file(std::FILE*, std::uint64_t, const box_exit&) {
-    return std::nullopt;
-}
-
 bool close_box(const box_rules& rules) {
     return pindrel_close_box(rules.cpu_time.count(), rules.on_fault.message.data(),
                              rules.on_fault.message.size(), rules.on_fault.status,

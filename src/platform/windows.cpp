@@ -122,11 +122,6 @@ bool broken_pipe(int error_number) {
            error == ERROR_PIPE_NOT_CONNECTED;
 }
 
-// Files are read rather than mapped here.
-std::optional<mapped_file> map_file(std::FILE*, std::uint64_t, const box_exit&) {
-    return std::nullopt;
-}
-
 std::string_view folder_separators() {
     return "/\\";
 }

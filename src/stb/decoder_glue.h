@@ -23,7 +23,7 @@ void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixte
 void pindrel_decoder_free_image(void* pixels);
 
 /* Which format the decoder takes the bytes for: 0 for none, else the place of its test in the
-   decoder's order (PNG, BMP, GIF, PSD, PIC, JPEG, PNM, HDR, TGA), from 1. */
+   decoder's order (prescan/format_list.h), from 1. */
 int pindrel_decoder_format(const unsigned char* bytes, int size);
 
 /* The decoder's own probe of the size, for the format numbered as above: what

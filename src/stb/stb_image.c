@@ -2,8 +2,9 @@
    allocator, held to the decoder's memory budget (decoder_memory.h), and a way to decode from
    memory that also tells when the decoder wants bytes after the end (decoder_glue.h). It
    decodes exactly as the packaged library. */
-#include "decode/decoder_glue.h"
-#include "decode/decoder_memory.h"
+#include "prescan/format_list.h"
+#include "stb/decoder_glue.h"
+#include "stb/decoder_memory.h"
 
 #define STBI_MALLOC(size) pindrel_decoder_malloc(size)
 #define STBI_REALLOC(block, size) pindrel_decoder_realloc(block, size)
@@ -60,10 +61,14 @@ static int eof_beyond(void* user) {
     return 1;
 }
 
-/* The format tests of stbi__load_main, in its order. */
-static int (*const format_tests[])(stbi__context*) = {
-    stbi__png_test,  stbi__bmp_test, stbi__gif_test, stbi__psd_test, stbi__pic_test,
-    stbi__jpeg_test, stbi__pnm_test, stbi__hdr_test, stbi__tga_test};
+/* The format tests of stbi__load_main, and the probes of stbi__info_main, in their order. */
+#define PINDREL_TEST(name) stbi__##name##_test,
+static int (*const format_tests[])(stbi__context*) = {PINDREL_FORMATS(PINDREL_TEST)};
+#undef PINDREL_TEST
+#define PINDREL_PROBE(name) stbi__##name##_info,
+static int (*const format_probes[])(stbi__context*, int*, int*, int*) = {
+    PINDREL_FORMATS(PINDREL_PROBE)};
+#undef PINDREL_PROBE
 
 int pindrel_decoder_format(const unsigned char* bytes, int size) {
     stbi__context context;
@@ -79,17 +84,13 @@ int pindrel_decoder_format(const unsigned char* bytes, int size) {
 
 int pindrel_decoder_probe(const unsigned char* bytes, int size, int format, int* width,
                           int* height) {
-    /* The probes of stbi__info_main, in the same order as the tests. */
-    int (*const probes[])(stbi__context*, int*, int*, int*) = {
-        stbi__png_info,  stbi__bmp_info, stbi__gif_info, stbi__psd_info, stbi__pic_info,
-        stbi__jpeg_info, stbi__pnm_info, stbi__hdr_info, stbi__tga_info};
     stbi__context context;
     int channels = 0;
-    if (format < 1 || format > (int)(sizeof probes / sizeof probes[0])) {
+    if (format < 1 || format > (int)(sizeof format_probes / sizeof format_probes[0])) {
         return 0;
     }
     stbi__start_mem(&context, bytes, size);
-    return probes[format - 1](&context, width, height, &channels);
+    return format_probes[format - 1](&context, width, height, &channels);
 }
 
 void* pindrel_decode_from_memory(const unsigned char* bytes, int size, int sixteen_bit,

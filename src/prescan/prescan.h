@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <span>
 
-#include "decode/decoder_version.h"
-#include "decode/formats.h"
+#include "prescan/decoder_version.h"
+#include "prescan/formats.h"
 
 namespace pindrel {
 
@@ -22,20 +22,33 @@ enum class decoder_fault : std::uint8_t {
                           // uninitialised, and indexes with what it finds there
     hdr_runs_past_end,    // run-length data ends early: the decoder reads zero counts forever
     pnm_number_overflow,  // a header number beyond an int overflows the decoder's int
+    bmp_unread_palette_entry, // an OS/2 1.x BMP's pixel of a palette entry the decoder does not
+                              // read: it takes what the stack held there
 };
 
 struct prescan {
     image_format format = image_format::none;
-    // As the header states them, as the decoder reads them; 0 when it does not say. A GIF
-    // claims its whole screen (see prescan_gif.cpp).
+    // The picture's size as the header states it, as the decoder reads it; 0 when it does not
+    // say. A GIF's picture is its whole screen.
     std::uint64_t width = 0;
     std::uint64_t height = 0;
+    // A GIF's first frame, the only part of its screen that its bytes code (prescan/gif.cpp);
+    // 0 when the decoder finds none.
+    std::uint64_t frame_width = 0;
+    std::uint64_t frame_height = 0;
     bool wide_samples = false; // PNM with 16-bit samples
     decoder_fault fault = decoder_fault::none;
 
+    std::uint64_t pixels() const { return product(width, height); }
+    // The pixels the file's bytes must hold: the whole picture's, but for a GIF, its frame's.
+    std::uint64_t coded_pixels() const {
+        return format == image_format::gif ? product(frame_width, frame_height) : pixels();
+    }
+
+  private:
     // Saturates rather than wrapping around.
-    std::uint64_t pixels() const {
-        return width != 0 && height > UINT64_MAX / width ? UINT64_MAX : width * height;
+    static std::uint64_t product(std::uint64_t a, std::uint64_t b) {
+        return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
     }
 };
 

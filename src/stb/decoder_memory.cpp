@@ -1,4 +1,4 @@
-#include "decode/decoder_memory.h"
+#include "stb/decoder_memory.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,7 @@
 // by its length, and entropy-coded data up to the first marker that is neither a stuffed byte
 // nor a restart: the decoder's reading of that data depends on the data, but it goes on from
 // that marker or not at all.
-#include "decode/prescan_formats.h"
+#include "prescan/each_format.h"
 
 namespace pindrel {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "decode/prescan_formats.h"
+#include "prescan/each_format.h"
 
 namespace pindrel {
 
@@ -71,6 +71,15 @@ bool runs_past_end(byte_cursor& in, int width, int height) {
 }
 
 } // namespace
+
+// stbi__hdr_test
+bool is_hdr(byte_cursor in) {
+    if (reads(in, "#?RADIANCE\n")) {
+        return true;
+    }
+    in.rewind();
+    return reads(in, "#?RGBE\n");
+}
 
 void prescan_hdr(byte_cursor in, const decoder_version& decoder, prescan& found) {
     get_token(in); // the signature, tested already

@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "prescan/format_list.h"
+
 namespace pindrel {
 
-enum class image_format : std::uint8_t { none, png, bmp, gif, psd, pic, jpeg, pnm, hdr, tga };
+#define PINDREL_ENUMERATOR(name) name,
+enum class image_format : std::uint8_t { none, PINDREL_FORMATS(PINDREL_ENUMERATOR) };
+#undef PINDREL_ENUMERATOR
+#define PINDREL_ONE_MORE(name) +1
+inline constexpr std::size_t format_count = 0 PINDREL_FORMATS(PINDREL_ONE_MORE);
+#undef PINDREL_ONE_MORE
 
 struct format_facts {
     image_format format;
@@ -25,7 +32,7 @@ struct format_facts {
     std::string_view measured_on;
 };
 
-inline constexpr std::array<format_facts, 9> decoder_formats{{
+inline constexpr std::array<format_facts, format_count> decoder_formats{{
     {image_format::png, "PNG", 8256,
      "1-bit samples (8 a byte), and deflate's longest match, 258 bytes, in two 1-bit codes", 40,
      28.0, "16-bit RGBA, interlaced"},
@@ -48,6 +55,17 @@ inline constexpr std::array<format_facts, 9> decoder_formats{{
     {image_format::tga, "TGA", 64, "a run of 128 pixels of 8 bits from 2 bytes", 8, 4.0,
      "palette, run-length RGB"},
 }};
+
+// One entry a format, in the decoder's order.
+constexpr bool in_decoder_order() {
+    for (std::size_t i = 0; i < decoder_formats.size(); ++i) {
+        if (decoder_formats[i].format != static_cast<image_format>(i + 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(in_decoder_order(), "decoder_formats follows format_list.h");
 
 // The facts of a format; null for none.
 constexpr const format_facts* facts_of(image_format format) {

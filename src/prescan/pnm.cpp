@@ -2,7 +2,7 @@
 // number beyond INT_MAX overflows (or, from 2.28, that the decoder refuses).
 #include <climits>
 
-#include "decode/prescan_formats.h"
+#include "prescan/each_format.h"
 
 namespace pindrel {
 
@@ -44,6 +44,13 @@ std::uint64_t get_integer(byte_cursor& in, int& c, bool overflows, prescan& foun
 }
 
 } // namespace
+
+// stbi__pnm_test
+bool is_pnm(byte_cursor in) {
+    const int p = in.get8();
+    const int t = in.get8();
+    return p == 'P' && (t == '5' || t == '6');
+}
 
 void prescan_pnm(byte_cursor in, const decoder_version& decoder, prescan& found) {
     const bool overflows = decoder.pnm.number_overflow;

@@ -1,8 +1,9 @@
 // The versions of the decoder (stb_image.h) this front is verified against, and what differs
 // between them that the front must know: which of the decoder's known faults (prescan.h) each
-// version has. Each is fixed from 2.28 on, where the decoder refuses the input itself; a fault
-// is refused only for the versions that have it, since refusing what a decoder reads safely
-// is a fault too. One group per format, one row per version.
+// version has. A fault is refused only for the versions that have it, since refusing what a
+// decoder reads safely is a fault too. Most are fixed from 2.28 on, where the decoder refuses
+// the input itself; the OS/2 BMP palette is read short by every version. One group per
+// format, one row per version.
 //
 // What differs by version but needs nothing here, since every version's answer is safe and
 // the rules of decode.cpp hold on each:
@@ -12,7 +13,9 @@
 //  - BMP: from 2.28, up to 1 KiB of other data may come between the header and the pixels.
 //  - PNG: from 2.28, a data chunk over 1 GiB is refused, and the probe reads on to the
 //    transparency chunk; from 2.29, deflate's end of stream is read otherwise.
-//  - PNM: from 2.28, a size of 0 is refused; 16-bit samples are converted right.
+//  - PNM: from 2.28, a size of 0 is refused. Every version keeps a 16-bit sample's bytes as the
+//    file stores them, most significant first, and its reduction to 8 bits then takes the
+//    least significant: decode/decode_once.cpp reads such files itself, on every version.
 #pragma once
 
 #include <array>
@@ -32,14 +35,17 @@ struct decoder_version {
     struct {
         bool number_overflow; // a header number beyond an int overflows the decoder's int
     } pnm;
+    struct {
+        bool os2_palette_short; // an OS/2 1.x palette is read four entries short (bmp.cpp)
+    } bmp;
 };
 
 inline constexpr std::array<decoder_version, 4> verified_decoders{{
-    //  name    JPEG: overrun, undefined  HDR: runs on  PNM: overflow
-    {"2.27", {true, true}, {true}, {true}},
-    {"2.28", {false, false}, {false}, {false}},
-    {"2.29", {false, false}, {false}, {false}},
-    {"2.30", {false, false}, {false}, {false}},
+    //  name    JPEG: overrun, undefined  HDR: runs on  PNM: overflow  BMP: OS/2 palette
+    {"2.27", {true, true}, {true}, {true}, {true}},
+    {"2.28", {false, false}, {false}, {false}, {true}},
+    {"2.29", {false, false}, {false}, {false}, {true}},
+    {"2.30", {false, false}, {false}, {false}, {true}},
 }};
 
 // A version's number, for ordering: "2.27" is 2027; what holds no number is 0.
