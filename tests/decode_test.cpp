@@ -23,12 +23,12 @@ namespace memory = pindrel::decoder_memory;
 
 const std::string fixtures = FIXTURES_DIR;
 
-// The 16x8 pattern of scripts/make-fixtures.
-bytes pattern() {
+// The pattern of scripts/make-fixtures, 16 x 8 unless said.
+bytes pattern(int width = 16, int height = 8) {
     const int greys[4] = {255, 170, 85, 0};
     bytes grey;
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 16; ++x) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             grey.push_back(static_cast<std::uint8_t>(greys[(x / 2 + y + (x * y) / 7) % 4]));
         }
     }
@@ -56,6 +56,47 @@ TEST(DecodeGrey, CommittedFixtures) {
         EXPECT_EQ(memory::in_use(), 0u) << "every block given back";
         EXPECT_GE(memory::peak(), 16u * 8u);
         EXPECT_FALSE(memory::refused());
+    }
+}
+
+// A GIF's screen larger than its first frame, as image editors write them (a crop left where it
+// was, a small picture on a large page): the picture is the screen, black but for the frame.
+TEST(DecodeGrey, GifScreensLargerThanTheirFirstFrame) {
+    const struct {
+        const char* file;
+        int screen;
+        int frame;
+        int at;
+    } cases[] = {{"cropped.gif", 128, 16, 64}, {"on-a-page.gif", 512, 8, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto input = pindrel::read_input(fixtures + "/gif-screens/" + c.file);
+        ASSERT_TRUE(input);
+        const auto decoded = pindrel::load_image(*input, {});
+        ASSERT_TRUE(decoded.image) << pindrel::name_of(decoded.reason);
+        ASSERT_EQ(decoded.image->width, c.screen);
+        ASSERT_EQ(decoded.image->height, c.screen);
+        bytes expected(static_cast<std::size_t>(c.screen * c.screen), 0);
+        const bytes frame = pattern(c.frame, c.frame);
+        for (int y = 0; y < c.frame; ++y) {
+            std::copy_n(frame.begin() + y * c.frame, c.frame,
+                        expected.begin() + (c.at + y) * c.screen + c.at);
+        }
+        const auto grey = decoded.image->grey();
+        EXPECT_EQ(bytes(grey.begin(), grey.end()), expected);
+    }
+}
+
+// An OS/2 1.x BMP whose pixels use only the palette entries the decoder reads converts.
+TEST(DecodeGrey, Os2BmpsOfTheEntriesRead) {
+    for (const char* file : {"4-bit-first-entries.bmp", "8-bit-first-entries.bmp"}) {
+        SCOPED_TRACE(file);
+        const auto input = pindrel::read_input(fixtures + "/os2-bmp/" + file);
+        ASSERT_TRUE(input);
+        const auto decoded = pindrel::load_image(*input, {});
+        ASSERT_TRUE(decoded.image) << pindrel::name_of(decoded.reason);
+        const auto grey = decoded.image->grey();
+        EXPECT_EQ(bytes(grey.begin(), grey.end()), pattern());
     }
 }
 

@@ -19,6 +19,14 @@ pindrel::prescan claim(image_format format, std::uint64_t width, std::uint64_t h
     return scan;
 }
 
+pindrel::prescan gif(std::uint64_t width, std::uint64_t height, std::uint64_t frame_width,
+                     std::uint64_t frame_height) {
+    auto scan = claim(image_format::gif, width, height);
+    scan.frame_width = frame_width;
+    scan.frame_height = frame_height;
+    return scan;
+}
+
 constexpr std::uint64_t mib = 1 << 20;
 
 TEST(Limits, ProcessorTimeAndMemoryGrowWithTheClaim) {
@@ -38,8 +46,15 @@ TEST(Limits, ProcessorTimeAndMemoryGrowWithTheClaim) {
          mib + 200'000 + 4096 * 4096 * 40},
         {"a 1000 x 1000 PGM", claim(image_format::pnm, 1000, 1000), 1'000'020, true, 3250ms,
          mib + 2'000'040 + 1024 * 1024 * 8},
-        {"a 160 x 144 GIF", claim(image_format::gif, 160, 144), 500, true, 3005ms,
+        {"a 160 x 144 GIF", gif(160, 144, 160, 144), 500, true, 3005ms,
          mib + 1000 + 160 * 160 * 16},
+        // A GIF's screen: as large as its bytes could fill, or 2048 x 2048 whatever they are,
+        // where its first frame fits its bytes.
+        {"an 8 x 8 frame on a 2048 x 2048 GIF screen", gif(2048, 2048, 8, 8), 100, true, 4048ms,
+         mib + 200 + 2048 * 2048 * 16},
+        {"an 8 x 8 frame on a 2048 x 2056 GIF screen", gif(2048, 2056, 8, 8), 100, false, 3000ms,
+         mib + 200},
+        {"a 512 x 512 frame, 100 bytes", gif(512, 512, 512, 512), 100, false, 3000ms, mib + 200},
         // A claim beyond the bytes gets the base figures (and is refused).
         {"a PGM claiming more pixels than bytes", claim(image_format::pnm, 1000, 1000), 999'999,
          false, 3000ms, mib + 1'999'998},

@@ -93,6 +93,46 @@ std::string hdr_runs(int lines) {
     return data;
 }
 
+// A GIF's first frame, as the decoder walks to it: past the global colour table and the
+// extensions before it; none where the decoder fails first.
+TEST(Prescan, GifFirstFrame) {
+    const std::string screen = "GIF89a" + le16(512) + le16(256);
+    const std::string no_table = screen + std::string("\x00\x00\x00", 3);
+    const std::string table = screen + std::string("\x81\x00\x00", 3) + std::string(12, '\x55');
+    const auto descriptor = [](int width, int height) {
+        return std::string("\x2C") + le16(3) + le16(5) + le16(width) + le16(height) + '\0';
+    };
+    const std::string control = std::string("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8);
+    const std::string comment = std::string("\x21\xFE\x03" "abc" "\x02" "de" "\x00", 10);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uint64_t frame_width;
+        std::uint64_t frame_height;
+    } cases[] = {
+        {"right after the screen", no_table + descriptor(16, 8), 16, 8},
+        {"after the global colour table", table + descriptor(16, 8), 16, 8},
+        {"after a graphic control and a comment", table + control + comment + descriptor(8, 24), 8,
+         24},
+        // A graphic control block of another length is passed over, and the decoder takes what
+        // follows it for the next tag, not for sub-blocks.
+        {"after a graphic control of 2 bytes",
+         no_table + std::string("\x21\xF9\x02\x00\x00", 5) + descriptor(8, 8), 8, 8},
+        {"none before the trailer", no_table + "\x3B" + descriptor(8, 8), 0, 0},
+        {"none after an unknown block", no_table + "\x99" + descriptor(8, 8), 0, 0},
+        {"none in a file cut after the screen", no_table, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto scan = scan_of(c.bytes);
+        EXPECT_EQ(scan.format, image_format::gif);
+        EXPECT_EQ(scan.width, 512u);
+        EXPECT_EQ(scan.height, 256u);
+        EXPECT_EQ(scan.frame_width, c.frame_width);
+        EXPECT_EQ(scan.frame_height, c.frame_height);
+    }
+}
+
 TEST(Prescan, FormatAndClaimedSize) {
     const struct {
         const char* what;

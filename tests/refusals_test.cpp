@@ -105,6 +105,14 @@ const refused_input refused_inputs[] = {
             until_2_28(refusal::hdr_runs_past_end, refusal::missing_pixels),
             "the same behind a header line that starts with a NUL, which ends the decoder's "
             "header; found by fuzzing when the pre-scan read such lines otherwise"),
+    // Every version reads an OS/2 1.x palette four entries short.
+    fixture("os2-bmp/1-bit.bmp", refusal::bmp_unread_palette_entry,
+            "a two-entry palette, of which the decoder reads none, and starts the rows six "
+            "bytes late"),
+    fixture("os2-bmp/4-bit-last-entries.bmp", refusal::bmp_unread_palette_entry,
+            "pixels of the last four of 16 entries, which the decoder does not read"),
+    fixture("os2-bmp/8-bit-last-entries.bmp", refusal::bmp_unread_palette_entry,
+            "pixels of the last four of 256 entries, which the decoder does not read"),
     fixture("decoder-faults/header-number-overflow.pgm",
             until_2_28(refusal::pnm_number_overflow, refusal::claim_beyond_bytes),
             "a header number beyond an int, which overflows the decoder's; a claim far beyond "
@@ -114,6 +122,9 @@ const refused_input refused_inputs[] = {
             "a few hundred bytes that claim 477 million pixels: the decoder fills 2 GB for them"),
     fixture("decoder-overruns/top-down-huge-claim.bmp", refusal::claim_beyond_bytes,
             "29 bytes that claim 338 million pixels, with a negative (top-down) height"),
+    fixture("gif-screens/huge-screen.gif", refusal::claim_beyond_bytes,
+            "an 8 x 8 frame on a screen of 65535 x 65535, which the decoder would make, 9 bytes "
+            "a pixel, before it reads the frame"),
     // The decoder's memory budget.
     fixture("decoder-overruns/huge-data-chunk.png",
             until_2_28(refusal::memory_budget, refusal::not_an_image),

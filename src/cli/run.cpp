@@ -79,9 +79,12 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     const std::string cannot_open = unable_to_open(cmd.image_path);
     const platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
     const auto input = read_input(cmd.image_path);
-    const conversion result = input ? convert_image(*input, {}, {&box, avoid_known_faults})
-                                    : conversion{.reason = refusal::cannot_read};
-    return report(cmd, result, out, err);
+    if (!input) {
+        conversion unread;
+        unread.reason = refusal::cannot_read;
+        return report(cmd, unread, out, err);
+    }
+    return report(cmd, convert_image(*input, {}, {&box, avoid_known_faults}), out, err);
 }
 
 } // namespace pindrel
