@@ -4,7 +4,13 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+
+#include <string>
+
 #include "decode/limits.h"
+#include "decode/load.h"
+#include "input/input.h"
 
 namespace {
 
@@ -65,6 +71,32 @@ TEST(Limits, ProcessorTimeAndMemoryGrowWithTheClaim) {
         EXPECT_EQ(limits.claim_fits, c.fits);
         EXPECT_EQ(limits.cpu_time, c.cpu_time);
         EXPECT_EQ(limits.memory_bytes, c.memory);
+    }
+}
+
+// The processor time a claim allows, beyond the base every run has, pays for decoding what it
+// claims, with room to spare, in every format: shown on the images that claim the most per
+// byte, one a format, timed as they decode.
+TEST(LimitsTiming, TheTimePerClaimedPixelPaysForDecodingIt) {
+    const auto processor_seconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    for (const char* file : {"deflate-1-bit.png", "lzw.gif", "one-bit-codes.jpg", "packbits.psd",
+                             "runs.hdr", "runs.pic", "runs.tga"}) {
+        SCOPED_TRACE(file);
+        const auto input =
+            pindrel::read_input(std::string(FIXTURES_DIR) + "/largest-expansions/" + file);
+        ASSERT_TRUE(input);
+        const auto scan = pindrel::prescan_input(*input);
+        const auto claimed = pindrel::limits_for(scan, input->size()).cpu_time -
+                             pindrel::limits_for(pindrel::prescan{}, input->size()).cpu_time;
+        const double start = processor_seconds();
+        ASSERT_TRUE(pindrel::load_image(*input, {}).image);
+        const double used = processor_seconds() - start;
+        EXPECT_GE(std::chrono::duration<double>(claimed).count(), 2 * used);
     }
 }
 
