@@ -52,8 +52,16 @@ ending run_boxed(const std::function<int()>& body, bool decoding = true,
                        {cpu_time, {fault_message, fault_status}, {time_message, time_status}})) {
             _exit(99);
         }
-        pindrel::platform::set_decoding(decoding);
-        _exit(body());
+        int status = 0;
+        auto work = [&] { status = body(); };
+        const auto as_decoding = [](void* w) { (*static_cast<decltype(work)*>(w))(); };
+        if (decoding) {
+            pindrel::platform::run_decoding(as_decoding, &work);
+        } else { // once decoding is over
+            pindrel::platform::run_decoding([](void*) {}, nullptr);
+            work();
+        }
+        _exit(status);
     }
     close(err[1]);
     if (meanwhile) {

@@ -322,14 +322,40 @@ TEST_F(Cli, StandardInput) {
 
 TEST_F(Cli, FailedWriteIsReported) {
     const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
-    for (const auto& [what, options] :
-         {std::pair{"a full disk", process_options{.output_path = "/dev/full"}},
-          std::pair{"standard output closed", process_options{.close_output = true}}}) {
-        SCOPED_TRACE(what);
-        const auto r = pindrel({png, "tiles"}, options);
-        EXPECT_EQ(r.err, write_message);
-        EXPECT_EQ(r.exit_status, 1);
+    const auto r = pindrel({png, "tiles"}, {.output_path = "/dev/full"});
+    EXPECT_EQ(r.err, write_message);
+    EXPECT_EQ(r.exit_status, 1);
+}
+
+// A standard output opened for reading and writing is an output: `1<>FILE`, and /dev/null as
+// Node's `stdio: 'ignore'`, Python's `subprocess.DEVNULL` and service managers open it.
+TEST_F(Cli, AnOutputOpenedForReadingAndWritingIsAnOutput) {
+    const bytes grey = pattern(8, 8);
+    const std::string png = write_png("a.png", 8, 8, grey);
+    const auto devnull = pindrel({png, "tiles"}, {.output_path = "/dev/null", .output_read_write = true});
+    EXPECT_EQ(devnull.err, "");
+    EXPECT_EQ(devnull.exit_status, 0);
+    const std::string file = path("out.c");
+    const auto r = pindrel({png, "tiles"}, {.output_path = file, .output_read_write = true});
+    EXPECT_EQ(r.exit_status, 0);
+    expect_converted({read(file), r.err, r.exit_status}, "tiles", grey, 8, 8);
+    if (on_node) { // as Node's own child processes open it
+        const auto ignored = run_process(
+            "/usr/bin/env", {"node", "-e", "process.exit(require('child_process').spawnSync(process.argv[1], "
+                           "process.argv.slice(2), {stdio: 'ignore'}).status)",
+                     PINDREL_BINARY, png, "tiles"});
+        EXPECT_EQ(ignored.exit_status, 0);
     }
+}
+
+// A closed standard output: nothing can be written. (Node opens /dev/null for reading and
+// writing in place of a standard stream that its process starts without, which it cannot then
+// tell from one the caller opened so: there, the array goes to /dev/null.)
+TEST_F(Cli, ClosedOutputIsReported) {
+    const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
+    const auto r = pindrel({png, "tiles"}, {.close_output = true});
+    EXPECT_EQ(r.err, on_node ? "" : write_message);
+    EXPECT_EQ(r.exit_status, on_node ? 0 : 1);
 }
 
 // A reader that goes away before the array is written (`pindrel big.png tiles | head -1`)

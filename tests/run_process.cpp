@@ -43,7 +43,10 @@ process_result run_process(const std::string& program, const std::vector<std::st
         } else if (options.output_path.empty()) {
             dup2(out[1], 1);
         } else {
-            const int file = open(options.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int file =
+                options.output_read_write
+                    ? open(options.output_path.c_str(), O_RDWR | O_CREAT, 0644)
+                    : open(options.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(file, 1);
         }
         dup2(err[1], 2);

@@ -21,6 +21,7 @@ struct process_options {
     std::optional<std::string> input{};   // bytes for standard input; /dev/null when absent
     bool close_input = false;             // start with standard input closed
     std::string output_path{};            // send standard output to this file instead
+    bool output_read_write = false;       // the file opened for reading and writing (`1<>FILE`)
     bool close_output = false;            // start with standard output closed
     bool output_unread = false;           // standard output a pipe whose reader is gone
     bool empty_argv = false;              // start with no argument vector at all, not even argv[0]

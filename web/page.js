@@ -103,7 +103,7 @@ async function next() {
   const id = ++jobs;
   running = { id, receive: () => {} };
   const bytes = await bytesOf(job.source);
-  const started = { tool: null, box: null, decoding: false, timer: null };
+  const started = { box: null, timer: null };
   const stop = (ending) => {
     clearTimeout(started.timer);
     running = null;
@@ -128,22 +128,13 @@ async function next() {
     if (data.box) {
       started.box = data.box;
     } else if ('decoding' in data) {
-      started.decoding = data.decoding;
       if (data.decoding && started.box) {
         watch();
       } else {
         clearTimeout(started.timer);
       }
-    } else if (data.tool) {
-      started.tool = data.tool;
-    } else if ('picture' in data) {
-      stop({ ...started.tool, picture: data.picture });
-    } else if (data.trap) {
-      // A trap while decoding ends the run as the tool's box ends it.
-      const box = started.box;
-      const fault = started.decoding && box ? box.onFault : { status: 70, message: `pindrel: ${data.trap}\n` };
-      restart();
-      stop({ status: fault.status, out: new Uint8Array(), err: fault.message, defaultName: '', picture: null });
+    } else if (data.ending) {
+      stop(data.ending);
     }
   };
   worker.postMessage({ id, bytes, fileName: job.fileName, arrayName: job.arrayName }, [bytes]);

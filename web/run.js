@@ -1,121 +1,107 @@
-// The page's worker: converts one image with the tool's own module (pindrel.wasm), exactly as
-// the command line `pindrel FILE NAME` does, then decodes it once more with the picture module
-// (pindrel-page.wasm), which hands over the grey picture and the tile bytes for the page to
-// draw. The page keeps the box: this worker tells it when decoding starts, with the time it
-// may take and the message that ends it.
+// The page's worker: converts one image with the tool's own conversion, exactly as the command
+// line `pindrel FILE NAME` does, in one module instance made for it (pindrel.wasm, built from
+// src/page/page.cpp), hosted by host.js; and hands the page everything it shows, read through
+// the module's own functions: the text, the message and the status, the decoded picture, its
+// greys and its tile bytes. The page keeps the box: this worker tells it when the box closes,
+// with the time decoding may take and the message that ends it, and when decoding starts and
+// ends.
 'use strict';
-importScripts('wasi.js');
+importScripts('host.js');
 
-const modules = {
-  tool: WebAssembly.compileStreaming(fetch('pindrel.wasm')),
-  page: WebAssembly.compileStreaming(fetch('pindrel-page.wasm')),
-};
+const compiled = WebAssembly.compileStreaming(fetch('pindrel.wasm'));
+const decoder = new TextDecoder();
 
-function text(memory, pointer, length) {
-  return new TextDecoder().decode(new Uint8Array(memory.buffer, pointer, length));
+function joined(pieces) {
+  const all = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
+  pieces.reduce((at, piece) => (all.set(piece, at), at + piece.length), 0);
+  return all;
 }
 
-// The imports of the module "pindrel" (src/platform/wasi.cpp), for both modules.
-function hostImports(getMemory, id) {
-  return {
-    close_box(cpuMilliseconds, faultPointer, faultLength, faultStatus, timePointer, timeLength,
-              timeStatus) {
-      const memory = getMemory();
-      postMessage({
-        id,
-        box: {
-          milliseconds: Number(cpuMilliseconds),
-          onFault: { message: text(memory, faultPointer, faultLength), status: faultStatus },
-          onCpuTime: { message: text(memory, timePointer, timeLength), status: timeStatus },
-        },
-      });
-      return 1;
-    },
-    set_decoding(decoding) {
-      postMessage({ id, decoding: decoding !== 0 });
-    },
-    backslash_paths() {
-      return 0;
-    },
-  };
-}
-
-async function runTool(id, bytes, fileName, arrayName) {
-  const wasi = pageWasi(['pindrel', fileName, arrayName], bytes);
-  let memory = null;
-  const instance = await WebAssembly.instantiate(await modules.tool, {
-    wasi_snapshot_preview1: wasi.imports,
-    pindrel: hostImports(() => memory, id),
-  });
-  memory = instance.exports.memory;
-  wasi.bind(memory);
-  let status = 0;
-  try {
-    instance.exports._start();
-  } catch (error) {
-    if (!(error instanceof WasiExit)) {
-      throw error; // a trap: the page tells it as the box says
-    }
-    status = error.status;
-  }
-  return { status, out: wasi.output(1), err: new TextDecoder().decode(wasi.output(2)) };
-}
-
-async function pictureModule(id) {
-  let memory = null;
-  const instance = await WebAssembly.instantiate(await modules.page, {
-    pindrel: hostImports(() => memory, id),
-  });
-  memory = instance.exports.memory;
-  instance.exports._initialize();
-  const exports = instance.exports;
-  // Copies bytes into the module's memory, which frees them.
-  const place = (bytes) => {
-    const at = exports.pindrel_bytes(bytes.length);
-    new Uint8Array(memory.buffer).set(bytes, at);
-    return at;
-  };
-  return {
-    defaultName(fileName) {
-      const name = new TextEncoder().encode(fileName);
-      const at = exports.pindrel_default_name(place(name), name.length);
-      const bytes = new Uint8Array(memory.buffer, at);
-      return new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)));
-    },
-    // The grey picture and the tile bytes, copied out of the module; null when it decodes none.
-    decode(bytes) {
-      const result = exports.pindrel_decode(place(bytes), bytes.length);
-      const view = new DataView(memory.buffer);
-      const width = view.getInt32(result, true);
-      const height = view.getInt32(result + 4, true);
-      const tileSize = view.getUint32(result + 12, true);
-      const grey = view.getUint32(result + 16, true);
-      const tiles = view.getUint32(result + 20, true);
-      const picture = width > 0 && height > 0 ? {
-        width,
-        height,
-        grey: new Uint8Array(memory.buffer, grey, width * height).slice(),
-        tiles: tileSize > 0 ? new Uint8Array(memory.buffer, tiles, tileSize).slice() : null,
-      } : null;
-      exports.pindrel_free(result);
-      return picture;
-    },
-  };
+// What the page shows of a run that the box ended, or that failed in the host.
+function ended({ status, message }) {
+  return { status, out: new Uint8Array(), err: decoder.decode(message), defaultName: '', picture: null };
 }
 
 // One image: its bytes (which this worker then owns), its file's name, and the array's name,
 // or null for the name the command line gives it.
-onmessage = async ({ data: { id, bytes, fileName, arrayName } }) => {
+onmessage = async ({ data }) => {
   try {
-    const input = new Uint8Array(bytes);
-    const page = await pictureModule(id);
-    const defaultName = page.defaultName(fileName);
-    const tool = await runTool(id, input, fileName, arrayName ?? defaultName);
-    postMessage({ id, tool: { ...tool, defaultName } }, [tool.out.buffer]);
-    const picture = page.decode(input);
-    const moved = picture ? [picture.grey.buffer, ...(picture.tiles ? [picture.tiles.buffer] : [])] : [];
-    postMessage({ id, picture }, moved);
+    await convert(data);
   } catch (error) {
-    postMessage({ id, trap: String(error) });
+    postMessage({ id: data.id, ending: ended({ status: 70, message: new TextEncoder().encode(`pindrel: ${error}\n`) }) });
   }
 };
+
+async function convert({ id, bytes, fileName, arrayName }) {
+  const output = { 1: [], 2: [] };
+  const host = pindrelHost.create({
+    read: () => 0,
+    input: () => ({ type: 'stream', size: 0 }),
+    open: () => false,
+    write(fd, piece) {
+      output[fd].push(piece.slice());
+      return '';
+    },
+    box({ milliseconds, onFault, onCpuTime }) {
+      const exit = ({ message, status }) => ({ message: decoder.decode(message), status });
+      postMessage({ id, box: { milliseconds, onFault: exit(onFault), onCpuTime: exit(onCpuTime) } });
+    },
+    decode(call) {
+      postMessage({ id, decoding: true });
+      try {
+        call();
+      } finally {
+        postMessage({ id, decoding: false });
+      }
+    },
+  });
+  const instance = await WebAssembly.instantiate(await compiled, host.imports);
+  host.bind(instance);
+  const module = instance.exports;
+  // Copies bytes into the module's memory, which frees them.
+  const place = (piece) => {
+    const at = module.pindrel_room(piece.length);
+    new Uint8Array(module.memory.buffer).set(piece, at);
+    return at;
+  };
+  const ending = host.run(() => {
+    module._initialize();
+    const input = new Uint8Array(bytes);
+    const file = new TextEncoder().encode(fileName);
+    const name = new TextEncoder().encode(arrayName ?? '');
+    return module.pindrel_convert(place(input), input.length, place(file), file.length,
+      place(name), name.length, arrayName === null ? 0 : 1);
+  });
+  if (ending.value === undefined) {
+    postMessage({ id, ending: ended(ending) });
+    return;
+  }
+  const result = ending.value;
+  const memory = () => module.memory.buffer;
+  const copy = (at, length) => new Uint8Array(memory(), at, length).slice();
+  const text = (at) => {
+    const all = new Uint8Array(memory(), at);
+    return decoder.decode(all.subarray(0, all.indexOf(0)));
+  };
+  const width = module.pindrel_width(result);
+  const height = module.pindrel_height(result);
+  const tileSize = module.pindrel_tiles_size(result);
+  const picture = width > 0 && height > 0 ? {
+    width,
+    height,
+    grey: copy(module.pindrel_grey(result), width * height),
+    counts: Float64Array.from({ length: 256 }, (_, g) => module.pindrel_grey_count(result, g)),
+    tiles: tileSize > 0 ? copy(module.pindrel_tiles(result), tileSize) : null,
+  } : null;
+  const out = joined(output[1]);
+  const answer = {
+    status: module.pindrel_status(result),
+    out,
+    err: decoder.decode(joined(output[2])),
+    defaultName: text(module.pindrel_default_name(result)),
+    picture,
+  };
+  module.pindrel_free(result);
+  const moved = [out.buffer, ...(picture ? [picture.grey.buffer, ...(picture.tiles ? [picture.tiles.buffer] : [])] : [])];
+  postMessage({ id, ending: answer }, moved);
+}

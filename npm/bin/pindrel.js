@@ -1,149 +1,184 @@
 #!/usr/bin/env node
-// pindrel on Node: the tool, compiled to WebAssembly, runs on WASI in this thread. The host
-// hands it the image named on the command line and keeps the box around its decoding: a trap
-// while decoding ends the run with the module's fault exit, and a watch thread (lib/watch.js)
-// ends it when decoding has spent its processor time.
+// pindrel on Node: the tool, compiled to WebAssembly, runs in this thread, hosted by
+// lib/host.js over this process's own streams. The module reads its command line itself and
+// asks for the one file it names, which is opened here.
+//
+// The box's processor time: decoding runs under Node's own watchdog (vm's timeout, a thread
+// that costs next to nothing to start), set to the time it may take. That watchdog counts time
+// on the clock; where it ends a decoding that has used less processor time than that (the run
+// was stopped, or waited for a busy processor), the run is made again from the start, watched
+// this time by a thread of ours (lib/watch.js) that counts processor time. Nothing is written
+// before decoding ends, and standard input is kept as it was read, so the second run is the
+// first one made again.
 'use strict';
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
-const v8 = require('node:v8');
+const { create, OutOfTime, Again } = require('../lib/host.js');
 
-const args = process.argv.slice(2);
-
-// The image the command line names, as the tool reads it (src/cli/arguments.cpp): the first
-// of two arguments, or a single one that is not "info" or "help".
-function imagePath() {
-  if (args.length === 2 || (args.length === 1 && args[0] !== 'info' && args[0] !== 'help')) {
-    return args[0];
-  }
-  return null;
-}
-
-// The module reads the image from its standard input: this process's own for "-", or the file,
-// open for reading. What cannot be opened reads as empty, and the module tells it as it does
-// any file it cannot read.
-function openImage(image) {
-  if (image === null || image === '-') {
-    return 0;
-  }
-  try {
-    return fs.openSync(image, 'r');
-  } catch {
-    return fs.openSync(os.devNull, 'r');
-  }
-}
-
-const image = openImage(imagePath());
-
-// Node opens /dev/null for reading and writing in place of a standard stream that the process
-// starts without: a closed standard output (`>&-`) would swallow the array without a word. Seen
-// (on Linux) by how its descriptor is open, it is replaced by one open only for reading, so that
-// the module's writes fail there as the native tool's do. A shell's own `> /dev/null` opens it
-// for writing only.
-function standardOutput() {
-  try {
-    const flags = /^flags:\s*([0-7]+)/m.exec(fs.readFileSync('/proc/self/fdinfo/1', 'latin1'));
-    const out = fs.fstatSync(1);
-    const devNull = fs.statSync(os.devNull);
-    const readAndWrite = flags !== null && (parseInt(flags[1], 8) & 3) === 2;
-    if (readAndWrite && out.rdev === devNull.rdev && out.ino === devNull.ino) {
-      return fs.openSync(os.devNull, 'r');
-    }
-  } catch {
-    // No /proc: standard output is taken as it is.
-  }
-  return 1;
-}
-
-// The compiler: all at once with the quick baseline compiler, and for an image of some size,
-// the hot code again with the optimising one as it runs. A small image is done before that
-// would pay off, and the process would wait for it at exit.
-const largeImage = image !== 0 && fs.fstatSync(image).size > 256 * 1024;
-v8.setFlagsFromString('--no-wasm-lazy-compilation');
-v8.setFlagsFromString(largeImage ? '--wasm-dynamic-tiering' : '--liftoff-only');
-// WASI's calls from the module take V8's slow path: on the fast one, Node may collect
-// garbage in the middle of a write (to count the memory that a large module holds), which
-// can bring the process down.
-v8.setFlagsFromString('--no-turbo-fast-api-calls');
-
-// WASI says, on loading, that it is experimental: not a word for pindrel's users.
-process.removeAllListeners('warning');
-const { WASI } = require('node:wasi');
-const wasi = new WASI({
-  version: 'preview1',
-  args: ['pindrel', ...args],
-  env: {},
-  preopens: {},
-  stdin: image,
-  stdout: standardOutput(),
-  returnOnExit: true,
-});
-
-// Shared with the watch: [0] 1 while decoding; [1] the status it ended the run with.
-const shared = new Int32Array(new SharedArrayBuffer(8));
-let box = null;
-let memory = null;
-
-// A message's bytes as the module made them (a path in it is the path's own bytes), copied out
-// of its memory.
-function bytes(pointer, length) {
-  return Buffer.from(Buffer.from(memory.buffer, pointer, length));
-}
-
-// The imports of the module "pindrel" (src/platform/wasi.cpp).
-const host = {
-  close_box(cpuMilliseconds, faultPointer, faultLength, faultStatus, timePointer, timeLength,
-            timeStatus) {
-    const used = process.cpuUsage();
-    box = {
-      onFault: { message: bytes(faultPointer, faultLength), status: faultStatus },
-      onCpuTime: { message: bytes(timePointer, timeLength), status: timeStatus },
-    };
-    const { Worker } = require('node:worker_threads');
-    const watch = new Worker(path.join(__dirname, '..', 'lib', 'watch.js'), {
-      workerData: {
-        shared,
-        cpuLimit: used.user + used.system + Number(cpuMilliseconds) * 1000,
-        exit: box.onCpuTime,
-      },
-      stdout: true,
-      stderr: true,
-    });
-    watch.unref();
-    return 1;
-  },
-  set_decoding(decoding) {
-    Atomics.store(shared, 0, decoding !== 0 ? 1 : 0);
-  },
-  backslash_paths() {
-    return process.platform === 'win32' ? 1 : 0;
-  },
+const args = ['pindrel', ...process.argv.slice(2)];
+const processorTime = () => {
+  const { user, system } = process.cpuUsage();
+  return (user + system) / 1000;
 };
+// Waits a little, for a stream that is not ready to take more.
+const pause = new Int32Array(new SharedArrayBuffer(4));
+// Standard input as read so far, for a run made again.
+const stdin = { chunks: [], length: 0 };
 
-// The watch stops this thread by ending its script; the process then ends with its status.
-process.on('exit', () => {
-  const status = Atomics.load(shared, 1);
-  if (status !== 0) {
-    process.exitCode = status;
+// Decoding watched on the clock (see above).
+function watchOnTheClock(call, rules) {
+  const vm = require('node:vm');
+  globalThis.pindrelDecoding = call;
+  const start = processorTime();
+  try {
+    new vm.Script('pindrelDecoding()').runInThisContext({
+      timeout: Math.max(1, Math.ceil(rules.milliseconds)),
+    });
+  } catch (error) {
+    if (error.code !== 'ERR_SCRIPT_EXECUTION_TIMEOUT') {
+      throw error;
+    }
+    throw processorTime() - start >= rules.milliseconds ? new OutOfTime() : new Again();
+  } finally {
+    delete globalThis.pindrelDecoding;
   }
-});
-
-const compiled = new WebAssembly.Module(fs.readFileSync(path.join(__dirname, '..', 'pindrel.wasm')));
-const instance = new WebAssembly.Instance(compiled, {
-  wasi_snapshot_preview1: wasi.wasiImport,
-  pindrel: host,
-});
-memory = instance.exports.memory;
-let status;
-try {
-  status = wasi.start(instance);
-} catch (error) {
-  if (box && Atomics.load(shared, 0) === 1) {
-    fs.writeSync(2, box.onFault.message);
-    process.exit(box.onFault.status);
-  }
-  fs.writeSync(2, `pindrel: ${error}\n`);
-  process.exit(70);
 }
-process.exit(status);
+
+// A thread that counts processor time, and ends the run when decoding has spent its share;
+// what it shares with this one is laid out as lib/watch.js reads it.
+function watchThread() {
+  const shared = new SharedArrayBuffer(24 + 16384);
+  const state = new Int32Array(shared, 0, 4); // decoding, status, message length, status to give
+  const limit = new Float64Array(shared, 16, 1);
+  const message = new Uint8Array(shared, 24);
+  const { Worker } = require('node:worker_threads');
+  new Worker(path.join(__dirname, '..', 'lib', 'watch.js'), {
+    workerData: shared,
+    stdout: true,
+    stderr: true,
+  }).unref();
+  // The watch stops this thread by ending its script; the process then ends with its status.
+  process.on('exit', () => {
+    const status = Atomics.load(state, 1);
+    if (status !== 0) {
+      process.exitCode = status;
+    }
+  });
+  return {
+    box({ milliseconds, onCpuTime }) {
+      message.set(onCpuTime.message.subarray(0, message.length));
+      Atomics.store(state, 2, Math.min(onCpuTime.message.length, message.length));
+      Atomics.store(state, 3, onCpuTime.status);
+      limit[0] = processorTime() * 1000 + milliseconds * 1000;
+    },
+    decode(call) {
+      Atomics.store(state, 0, 1);
+      try {
+        call();
+      } finally {
+        Atomics.store(state, 0, 0);
+      }
+    },
+  };
+}
+
+// One run of the module, `watched` by the clock or by a thread.
+function run(module, watched) {
+  let input = 0; // standard input, until the module asks for a file
+  let replayed = 0; // of standard input as read before
+  const watch = watched === 'thread' ? watchThread() : { box() {}, decode: watchOnTheClock };
+  const host = create({
+    args,
+    read(bytes) {
+      if (input === 0 && replayed < stdin.length) {
+        const all = Buffer.concat(stdin.chunks);
+        const count = all.copy(bytes, 0, replayed);
+        replayed += count;
+        return count;
+      }
+      for (;;) {
+        try {
+          const count = fs.readSync(input, bytes);
+          if (input === 0) {
+            stdin.chunks.push(Buffer.from(bytes.subarray(0, count)));
+            stdin.length += count;
+            replayed += count;
+          }
+          return count;
+        } catch (error) {
+          if (error.code === 'EOF') {
+            return 0;
+          }
+          if (error.code !== 'EAGAIN') {
+            throw error;
+          }
+          Atomics.wait(pause, 0, 0, 5);
+        }
+      }
+    },
+    input() {
+      const facts = fs.fstatSync(input);
+      return {
+        type: facts.isFile() ? 'file' : facts.isDirectory() ? 'directory' : 'stream',
+        size: facts.size,
+      };
+    },
+    open(file) {
+      try {
+        input = fs.openSync(file, 'r');
+        return true;
+      } catch {
+        return false;
+      }
+    },
+    write(fd, bytes) {
+      for (let at = 0; at < bytes.length;) {
+        try {
+          at += fs.writeSync(fd, bytes, at);
+        } catch (error) {
+          if (error.code !== 'EAGAIN') {
+            return error.code || 'EIO';
+          }
+          Atomics.wait(pause, 0, 0, 5);
+        }
+      }
+      return '';
+    },
+    box: watch.box,
+    decode: watch.decode,
+    processorTime,
+    backslashPaths: process.platform === 'win32',
+  });
+  const instance = new WebAssembly.Instance(module, host.imports);
+  host.bind(instance);
+  return host.run(() => instance.exports._start());
+}
+
+// Compiled a function at a time, as each is first called, by the quick baseline compiler
+// alone: a run calls a small part of the module, and a small image is done long before the
+// optimising compiler would pay off (the process would wait for it at exit). The flag is set
+// through V8's binding where Node still offers it: loading the public module that sets it takes
+// a tenth of a small image's whole run.
+function baselineCompilerOnly() {
+  const noDeprecation = process.noDeprecation;
+  process.noDeprecation = true;
+  try {
+    process.binding('v8').setFlagsFromString('--liftoff-only');
+  } catch {
+    require('node:v8').setFlagsFromString('--liftoff-only');
+  } finally {
+    process.noDeprecation = noDeprecation;
+  }
+}
+
+baselineCompilerOnly();
+WebAssembly.compile(fs.readFileSync(path.join(__dirname, '..', 'pindrel.wasm'))).then((compiled) => {
+  let ending = run(compiled, 'clock');
+  if (ending.again) {
+    ending = run(compiled, 'thread');
+  }
+  if (ending.message) {
+    fs.writeSync(2, ending.message);
+  }
+  process.exit(ending.status);
+});

@@ -12,10 +12,14 @@ namespace pindrel {
 
 namespace {
 
+// The message's "%s" is the path as typed: put there as printf would, with no printf to pull
+// into the WebAssembly module, which compiles what it calls as it first calls it.
 std::string unable_to_open(const std::string& path) {
-    const int size = std::snprintf(nullptr, 0, text::unable_to_open, path.c_str());
-    std::string message(static_cast<std::size_t>(size), '\0');
-    std::snprintf(message.data(), message.size() + 1, text::unable_to_open, path.c_str());
+    const std::string_view format = text::unable_to_open;
+    const auto at = format.find("%s");
+    std::string message;
+    message.reserve(format.size() + path.size());
+    message.append(format.substr(0, at)).append(path).append(format.substr(at + 2));
     return message;
 }
 
@@ -43,6 +47,21 @@ void print_info(std::FILE* out) {
 }
 
 } // namespace
+
+conversion convert_command(const command& cmd,
+                           std::optional<std::span<const std::uint8_t>> bytes,
+                           bool avoid_known_faults) {
+    if (!bytes) {
+        conversion unread;
+        unread.reason = refusal::cannot_read;
+        return unread;
+    }
+    // A run the box ends, by a fault or out of processor time, ends as a file the decoder
+    // could not read.
+    const std::string cannot_open = unable_to_open(cmd.image_path);
+    const platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
+    return convert_image(*bytes, {}, {&box, avoid_known_faults});
+}
 
 int report(const command& cmd, const conversion& result, std::FILE* out, std::FILE* err) {
     if (result.what != conversion::outcome::converted) {
@@ -74,17 +93,9 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     case action::convert:
         break;
     }
-    // A run the box ends, by a fault or out of processor time, ends as a file the decoder
-    // could not read.
-    const std::string cannot_open = unable_to_open(cmd.image_path);
-    const platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
     const auto input = read_input(cmd.image_path);
-    if (!input) {
-        conversion unread;
-        unread.reason = refusal::cannot_read;
-        return report(cmd, unread, out, err);
-    }
-    return report(cmd, convert_image(*input, {}, {&box, avoid_known_faults}), out, err);
+    const auto bytes = input ? std::optional(input->bytes()) : std::nullopt;
+    return report(cmd, convert_command(cmd, bytes, avoid_known_faults), out, err);
 }
 
 } // namespace pindrel

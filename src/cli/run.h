@@ -2,7 +2,10 @@
 // conversion of one image to the array on standard output, or one message on standard error.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,12 @@ inline constexpr int exit_reader_gone = 128 + 13;
 // `avoid_known_faults` off is for a test build only (decode/load.h).
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         bool avoid_known_faults = true);
+
+// The conversion of the image a command names, given its bytes, or none when it could not be
+// read: decoded in a box made for it, which ends a run it stops as a file that cannot be opened.
+conversion convert_command(const command& cmd,
+                           std::optional<std::span<const std::uint8_t>> bytes,
+                           bool avoid_known_faults = true);
 
 // A conversion's end, as the command line tells it: the array on `out`, or the one message on
 // `err`. Returns the exit status.

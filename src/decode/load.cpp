@@ -21,11 +21,14 @@ decode_result load_image(std::span<const std::uint8_t> bytes, const load_options
         return {std::nullopt, refusal::no_sandbox};
     }
     decoder_memory::set_budget(limits.memory_bytes);
-    if (!options.box) {
-        return decode_grey(bytes, scan, options.avoid_known_faults);
+    decode_result result;
+    auto decode = [&] { result = decode_grey(bytes, scan, options.avoid_known_faults); };
+    if (options.box) {
+        options.box->decode(decode);
+    } else {
+        decode();
     }
-    const platform::box::decoding decoding(*options.box);
-    return decode_grey(bytes, scan, options.avoid_known_faults);
+    return result;
 }
 
 } // namespace pindrel

@@ -61,9 +61,10 @@ struct box_rules {
 // False when a guard cannot be set up; the run must not decode then.
 bool close_box(const box_rules& rules);
 
-// Marks the decoder's work: the box ends only a run that is decoding. Once decoding is over,
-// a fault takes its usual course.
-void set_decoding(bool decoding);
+// Runs work(context) as the decoder's work, once the box has closed: the box ends only a run
+// that is decoding. Once it returns, a fault takes its usual course. (Where the host keeps the
+// box, WebAssembly, the host calls the work back itself, and watches it.)
+void run_decoding(void (*work)(void*), void* context);
 
 // The box of one run, as a value: made once, before anything is decoded, with how it ends a
 // run it stops; closed once, with the processor time decoding may take.
@@ -80,14 +81,10 @@ class box {
         return close_box({cpu_time, {on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_}});
     }
 
-    // The decoder at work, for as long as this lives.
-    class decoding {
-      public:
-        explicit decoding(const box&) { set_decoding(true); }
-        ~decoding() { set_decoding(false); }
-        decoding(const decoding&) = delete;
-        decoding& operator=(const decoding&) = delete;
-    };
+    // Runs `work()` as the decoder's work (run_decoding).
+    template <class Work> void decode(Work& work) const {
+        run_decoding([](void* context) { (*static_cast<Work*>(context))(); }, &work);
+    }
 
   private:
     std::string on_fault_;

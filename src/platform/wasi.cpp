@@ -1,7 +1,8 @@
-// WebAssembly (wasm32-wasi): the module sees no file system at all. Its host (npm/lib/) hands
-// it the image as its standard input, already open for reading, and keeps the box: the host
-// counts the processor time, and ends a run whose decoding traps, with the exits given here.
-// What the host offers besides WASI comes in as the imports of the module "pindrel".
+// WebAssembly (wasm32-wasi): the module sees no file system at all. Its host (npm/lib/host.js)
+// opens the one image the command line names, when the module asks for it, and hands it in
+// as the module's standard input; and it keeps the box: it counts the processor time, and ends
+// a run whose decoding traps, with the exits given here. What the host offers besides WASI
+// comes in as the imports of the module "pindrel".
 
 #include <cstdint>
 
@@ -13,11 +14,22 @@ __attribute__((import_module("pindrel"), import_name("close_box"))) int
 pindrel_close_box(std::int64_t cpu_milliseconds, const char* fault_message,
                   std::size_t fault_length, int fault_status, const char* time_message,
                   std::size_t time_length, int time_status);
-__attribute__((import_module("pindrel"), import_name("set_decoding"))) void
-pindrel_set_decoding(int decoding);
+// Calls pindrel_call_back(work, context) as the decoder's work, watched.
+__attribute__((import_module("pindrel"), import_name("run_decoding"))) void
+pindrel_run_decoding(void (*work)(void*), void* context);
+// 1 when the host has opened the file at the path (UTF-8, `length` bytes) as the module's
+// standard input, in place of its own.
+__attribute__((import_module("pindrel"), import_name("open_input"))) int
+pindrel_open_input(const char* path, std::size_t length);
 // 1 when the host's paths may separate folders with a backslash too (Windows).
 __attribute__((import_module("pindrel"), import_name("backslash_paths"))) int
 pindrel_backslash_paths();
+}
+
+// The host's way back into the module, for run_decoding.
+extern "C" __attribute__((export_name("pindrel_call_back"))) void
+pindrel_call_back(void (*work)(void*), void* context) {
+    work(context);
 }
 
 namespace pindrel::platform {
@@ -30,9 +42,9 @@ std::string_view folder_separators() {
     return pindrel_backslash_paths() ? "/\\" : "/";
 }
 
-// The image the command line names is the one the host opened: standard input.
-std::FILE* open_for_reading(const std::string&) {
-    return stdin;
+// The host opens the file, which the module then reads as its standard input.
+std::FILE* open_for_reading(const std::string& path) {
+    return pindrel_open_input(path.data(), path.size()) == 1 ? stdin : nullptr;
 }
 
 bool close_box(const box_rules& rules) {
@@ -42,8 +54,8 @@ bool close_box(const box_rules& rules) {
                              rules.on_cpu_time.status) == 1;
 }
 
-void set_decoding(bool decoding) {
-    pindrel_set_decoding(decoding ? 1 : 0);
+void run_decoding(void (*work)(void*), void* context) {
+    pindrel_run_decoding(work, context);
 }
 
 } // namespace pindrel::platform

@@ -1,7 +1,10 @@
 // A module for the WebAssembly box tests (wasm_box_test.cpp), run by the host in the tool's
-// place: it closes the box as the tool does, then does what its first argument names. Its exits
-// are told apart from the tool's.
+// place: it closes the box as the tool does, then, as its decoding, does what its first
+// argument names. Its exits are told apart from the tool's.
+#include <wasi/api.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,31 +14,30 @@
 
 namespace {
 
-// Busy for that long by the wall clock.
+// The processor time the host says this process has used, in nanoseconds.
+std::uint64_t processor_time() {
+    __wasi_timestamp_t now = 0;
+    return __wasi_clock_time_get(__WASI_CLOCKID_PROCESS_CPUTIME_ID, 1, &now) == 0 ? now : 0;
+}
+
+// Busy for that much processor time.
 void spin_for(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
+    const std::uint64_t end =
+        processor_time() + static_cast<std::uint64_t>(time.count()) * 1'000'000;
+    while (processor_time() < end) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int act(const std::string& what) {
     using namespace std::chrono_literals;
-    const std::string what = argc >= 2 ? argv[1] : ""; // the page gives an array name too
-    if (!pindrel::platform::close_box(
-            {1000ms, {"the box ended the run\n", 42}, {"the run is out of time\n", 43}})) {
-        return 99;
-    }
-    pindrel::platform::set_decoding(what != "trap-after-decoding");
-    if (what == "trap" || what == "trap-after-decoding") {
+    if (what == "trap") {
         __builtin_trap();
     }
     if (what == "spin") { // beyond the budget
         spin_for(10s);
     }
-    if (what == "stopped-spin") { // within it, when a stop by the test takes most of it
-        spin_for(1500ms);
+    if (what == "stopped-spin") { // within it, when a stop by the test takes longer than it
+        spin_for(700ms);
     }
     if (what == "memory") { // beyond the module's maximum memory
         std::vector<void*> blocks;
@@ -49,6 +51,24 @@ int main(int argc, char** argv) {
         }
         return 1;
     }
-    pindrel::platform::set_decoding(false);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace std::chrono_literals;
+    const std::string what = argc >= 2 ? argv[1] : ""; // the page gives an array name too
+    const pindrel::platform::box box({"the box ended the run\n", 42},
+                                     {"the run is out of time\n", 43});
+    if (!box.close(1000ms)) {
+        return 99;
+    }
+    int status = 0;
+    auto decoding = [&] { status = what == "trap-after-decoding" ? 0 : act(what); };
+    box.decode(decoding);
+    if (what == "trap-after-decoding") {
+        __builtin_trap();
+    }
+    return status;
 }
