@@ -1,5 +1,6 @@
-// Decodes an image to grey the way pindrel does, touches every pixel and exits: the cost that
-// pindrel cannot avoid, to measure it against.
+// Decodes an image to grey the way pindrel does and writes the grey values to standard
+// output, raw: the cost that pindrel cannot avoid (reading the image, decoding it, writing
+// what it made), to measure it against.
 #include <cstdio>
 
 #include <stb_image.h>
@@ -16,11 +17,8 @@ int main(int argc, char** argv) {
     if (!pixels) {
         return 1;
     }
-    unsigned sum = 0;
-    const long count = static_cast<long>(width) * height;
-    for (long i = 0; i < count; ++i) {
-        sum += pixels[i];
-    }
+    const auto count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const bool written = std::fwrite(pixels, 1, count, stdout) == count;
     stbi_image_free(pixels);
-    return sum == 1 ? 3 : 0; // keeps the loop from being optimised away
+    return written ? 0 : 1;
 }

@@ -40,7 +40,7 @@ void find_levels(benchmark::State& state) {
     const int height = static_cast<int>(state.range(1));
     const auto grey = noisy_image(width, height);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pindrel::levels_of(pindrel::count_greys(grey)));
+        benchmark::DoNotOptimize(pindrel::find_grey_levels(grey));
     }
     set_pixels_per_second(state, width, height);
 }
@@ -81,7 +81,7 @@ void write_array(benchmark::State& state) {
 void rank_band(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const auto grey = noisy_image(width, 8);
-    const auto levels = *pindrel::levels_of(pindrel::count_greys(grey));
+    const auto levels = *pindrel::find_grey_levels(grey);
     std::vector<std::uint8_t> indices(grey.size());
     for (auto _ : state) {
         pindrel::rank_by_brightness(grey, levels, indices);
@@ -120,7 +120,7 @@ void all_stages(benchmark::State& state) {
     const auto grey = noisy_image(width, height);
     null_output sink;
     for (auto _ : state) {
-        const auto levels = pindrel::levels_of(pindrel::count_greys(grey));
+        const auto levels = pindrel::find_grey_levels(grey);
         std::vector<std::uint8_t> tiles;
         tiles.reserve(grey.size() / 4);
         pindrel::pack_in_bands({width, height, grey}, *levels,

@@ -110,7 +110,7 @@ TEST(BuildColorIndices, AgreesWithTheLiteralRankOnRandomImages) {
 // darkest pixel is not moved to its own index 0.
 TEST(RankByBrightness, APartIsRankedByTheWholeImagesLevels) {
     const bytes grey = {255, 255, 170, 255, 0, 85, 170, 0};
-    const auto levels = pindrel::levels_of(pindrel::count_greys(grey));
+    const auto levels = pindrel::find_grey_levels(grey);
     ASSERT_TRUE(levels.has_value());
     EXPECT_EQ(levels->count, 4);
     bytes part(4);

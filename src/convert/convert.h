@@ -28,14 +28,15 @@ struct conversion {
     refusal reason = refusal::none;
     // The decoded picture, whatever became of it after decoding.
     std::optional<decoded_image> picture;
-    // How many of its pixels hold each grey.
-    grey_counts greys{};
     // The tile bytes, when converted: 16 a tile, tiles in reading order.
     std::vector<std::uint8_t> tiles;
 
     grey_image image() const {
         return picture ? grey_image{picture->width, picture->height, picture->grey()} : grey_image{};
     }
+    // How many of the picture's pixels hold each grey: counted when asked for, since only the
+    // web page shows them.
+    grey_counts greys() const { return count_greys(image().pixels); }
 };
 
 // `load` says how to decode: in which box, if any (decode/load.h).

@@ -4,6 +4,54 @@
 
 namespace pindrel {
 
+namespace {
+
+// Levels are collected in blocks: a block made only of known levels, the common case, is
+// checked with branch-free compares the compiler vectorises; only a block that brings a new
+// level is walked pixel by pixel. A fifth level stops the scan within its block.
+constexpr std::size_t block_size = 4096;
+
+// The known levels, unused entries repeating the first.
+bool all_known(std::span<const std::uint8_t> block, const std::array<std::uint8_t, 4>& levels) {
+    const auto [a, b, c, d] = levels;
+    std::uint8_t known = 1;
+    for (std::uint8_t g : block) {
+        known &= static_cast<std::uint8_t>((g == a) | (g == b) | (g == c) | (g == d));
+    }
+    return known != 0;
+}
+
+// False when the block holds a fifth level.
+bool add_from(std::span<const std::uint8_t> block, grey_levels& found) {
+    auto& levels = found.values;
+    for (std::uint8_t g : block) {
+        if (std::find(levels.begin(), levels.begin() + found.count, g) !=
+            levels.begin() + found.count) {
+            continue;
+        }
+        if (found.count == 4) {
+            return false;
+        }
+        levels[found.count++] = g;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels) {
+    grey_levels found;
+    for (std::size_t at = 0; at < pixels.size(); at += block_size) {
+        const auto block = pixels.subspan(at, std::min(block_size, pixels.size() - at));
+        std::array<std::uint8_t, 4> padded = found.values;
+        std::fill(padded.begin() + found.count, padded.end(), padded[0]);
+        if ((found.count == 0 || !all_known(block, padded)) && !add_from(block, found)) {
+            return std::nullopt;
+        }
+    }
+    return found;
+}
+
 grey_counts count_greys(std::span<const std::uint8_t> pixels) {
     // Four tables, each counting every fourth pixel, so that runs of one grey do not wait on
     // the previous pixel's count; 32-bit counts, added up before they could overflow.
@@ -29,20 +77,6 @@ grey_counts count_greys(std::span<const std::uint8_t> pixels) {
     return counts;
 }
 
-std::optional<grey_levels> levels_of(const grey_counts& counts) {
-    grey_levels found;
-    for (std::size_t g = 0; g < counts.size(); ++g) {
-        if (counts[g] == 0) {
-            continue;
-        }
-        if (found.count == 4) {
-            return std::nullopt;
-        }
-        found.values[static_cast<std::size_t>(found.count++)] = static_cast<std::uint8_t>(g);
-    }
-    return found;
-}
-
 void rank_by_brightness(std::span<const std::uint8_t> pixels, const grey_levels& levels,
                         std::span<std::uint8_t> indices) {
     // A pixel's index is the number of distinct levels brighter than it. Absent entries are
@@ -57,7 +91,7 @@ void rank_by_brightness(std::span<const std::uint8_t> pixels, const grey_levels&
 }
 
 std::optional<std::vector<std::uint8_t>> build_color_indices(const grey_image& image) {
-    const auto levels = levels_of(count_greys(image.pixels));
+    const auto levels = find_grey_levels(image.pixels);
     if (!levels) {
         return std::nullopt;
     }

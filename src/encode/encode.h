@@ -1,9 +1,9 @@
 // Grey pixels to Game Boy tile data: the brightness palette and the 2-bit-per-pixel packing.
 //
 // The whole image at once: build_color_indices, then pack_tiles. Or, with memory for a band of
-// eight pixel rows only: count_greys over the whole image and levels_of its counts, then for
-// each band rank_by_brightness and pack_tiles_into; a band is a small image. pack_in_bands
-// does the latter.
+// eight pixel rows only: find_grey_levels over the whole image, then for each band
+// rank_by_brightness and pack_tiles_into; a band is a small image. pack_in_bands does the
+// latter.
 #pragma once
 
 #include <array>
@@ -17,18 +17,18 @@
 
 namespace pindrel {
 
-// How many pixels hold each grey value, 0 to 255.
-using grey_counts = std::array<std::uint64_t, 256>;
-grey_counts count_greys(std::span<const std::uint8_t> pixels);
-
-// The distinct grey levels of an image, at most four, darkest first.
+// The distinct grey levels of an image, at most four, in the order they first appear.
 struct grey_levels {
     std::array<std::uint8_t, 4> values{};
     int count = 0;
 };
 
-// The levels that the counts hold; empty when they hold more than four.
-std::optional<grey_levels> levels_of(const grey_counts& counts);
+// Looks at every pixel. Empty when the pixels hold more than four distinct levels.
+std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels);
+
+// How many pixels hold each grey value, 0 to 255.
+using grey_counts = std::array<std::uint64_t, 256>;
+grey_counts count_greys(std::span<const std::uint8_t> pixels);
 
 // Writes each pixel's color index to `indices` (one per pixel): the number of the levels that
 // are brighter than the pixel's own, so the brightest level is 0. Every pixel's level must be

@@ -62,6 +62,11 @@ std::optional<input_bytes> read_input(const std::string& path, std::size_t limit
         (facts->kind == platform::file_kind::regular && facts->size > limit)) {
         return std::nullopt; // a file known to be too large is not read at all
     }
+    if (facts->kind == platform::file_kind::regular && path != "-") {
+        if (auto copy = platform::copy_file(file.get(), limit)) {
+            return input_bytes(std::move(*copy));
+        }
+    }
     const std::uint64_t expected =
         facts->kind == platform::file_kind::regular ? facts->size : std::uint64_t{1} << 18;
     malloc_bytes data;

@@ -10,6 +10,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <variant>
+
+#include "platform/platform.h"
 
 namespace pindrel {
 
@@ -22,16 +25,28 @@ struct free_memory {
 };
 using malloc_bytes = std::unique_ptr<std::uint8_t, free_memory>;
 
+// An input's bytes, as read, or as the system copied them (platform.h).
 class input_bytes {
   public:
-    input_bytes(malloc_bytes data, std::size_t size) : data_(std::move(data)), size_(size) {}
-    std::span<const std::uint8_t> bytes() const { return {data_.get(), size_}; }
+    input_bytes(malloc_bytes data, std::size_t size) : held_(read{std::move(data), size}) {}
+    explicit input_bytes(platform::system_bytes copy) : held_(std::move(copy)) {}
+
+    std::span<const std::uint8_t> bytes() const {
+        if (const auto* copy = std::get_if<platform::system_bytes>(&held_)) {
+            return copy->bytes();
+        }
+        const auto& [data, size] = std::get<read>(held_);
+        return {data.get(), size};
+    }
     operator std::span<const std::uint8_t>() const { return bytes(); }
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return bytes().size(); }
 
   private:
-    malloc_bytes data_;
-    std::size_t size_;
+    struct read {
+        malloc_bytes data;
+        std::size_t size;
+    };
+    std::variant<read, platform::system_bytes> held_;
 };
 
 // The whole of a file, or of standard input for "-". Empty when it cannot be read: missing,

@@ -27,6 +27,7 @@ struct page_result {
     pindrel::command cmd;
     std::string default_name; // the name the command line gives the file
     pindrel::conversion conversion;
+    pindrel::grey_counts greys{};
     int status = 0;
 };
 
@@ -50,7 +51,7 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
     std::free(file_name);
     std::free(array_name);
     auto* result =
-        new page_result{pindrel::parse_arguments({"pindrel", file, name}), default_name, {}, 0};
+        new page_result{pindrel::parse_arguments({"pindrel", file, name}), default_name, {}, {}, 0};
     // What the tool cannot read comes as no bytes (a folder, or a file larger than it reads,
     // which the page does not read).
     const bool readable = size > 0 && size <= pindrel::max_input_size;
@@ -59,6 +60,7 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
         readable ? std::optional(std::span<const std::uint8_t>(bytes, size)) : std::nullopt,
         avoid_known_faults);
     std::free(bytes);
+    result->greys = result->conversion.greys();
     result->status = pindrel::report(result->cmd, result->conversion, stdout, stderr);
     return result;
 }
@@ -95,7 +97,7 @@ PINDREL_EXPORT(pindrel_grey) const std::uint8_t* pindrel_grey(const page_result*
 }
 // How many pixels hold the grey `g`.
 PINDREL_EXPORT(pindrel_grey_count) double pindrel_grey_count(const page_result* result, int g) {
-    return static_cast<double>(result->conversion.greys[static_cast<std::size_t>(g & 255)]);
+    return static_cast<double>(result->greys[static_cast<std::size_t>(g & 255)]);
 }
 
 // The tile bytes, when converted.

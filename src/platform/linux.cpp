@@ -1,6 +1,8 @@
-// Linux additions: a seccomp sandbox for the decoder.
+// Linux additions: the input copied within the kernel, and a seccomp sandbox for the decoder.
 #include <seccomp.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,7 +29,35 @@ scmp_arg_cmp argument_without(unsigned argument, scmp_datum_t bits) {
     return {argument, SCMP_CMP_MASKED_EQ, bits, 0};
 }
 
+void unmap(const std::uint8_t* bytes, std::size_t size) {
+    munmap(const_cast<std::uint8_t*>(bytes), size);
+}
+
 } // namespace
+
+// Into a memory file of the process's own, then mapped whole: the kernel moves the pages'
+// contents once, where a read would also fault in every page of the reader's buffer.
+std::optional<system_bytes> copy_in_kernel(int fd, std::size_t limit) {
+    const int copy = memfd_create("pindrel-input", MFD_CLOEXEC);
+    if (copy < 0) {
+        return std::nullopt;
+    }
+    off_t from = 0; // the file's own position stays, for a read should this fail
+    std::size_t size = 0;
+    ssize_t sent = 0;
+    // To the end of the file, and one byte past the limit, to know a file beyond it.
+    while (size <= limit && (sent = sendfile(copy, fd, &from, limit + 1 - size)) > 0) {
+        size += static_cast<std::size_t>(sent);
+    }
+    void* bytes = sent < 0 || size == 0 || size > limit
+                      ? MAP_FAILED
+                      : mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, copy, 0);
+    close(copy); // the mapping keeps the memory
+    if (bytes == MAP_FAILED) {
+        return std::nullopt;
+    }
+    return system_bytes(static_cast<const std::uint8_t*>(bytes), size, unmap);
+}
 
 // Everything else fails with EPERM: opening or reading files, starting programs, sockets,
 // fork, ptrace, and the rest.

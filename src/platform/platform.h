@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pindrel::platform {
@@ -34,6 +35,37 @@ struct file_facts {
 };
 // What an open file is; empty when the system cannot tell.
 std::optional<file_facts> describe(std::FILE* file);
+
+// Bytes in memory that the system made for this process alone, freed as it made them.
+class system_bytes {
+  public:
+    using release = void (*)(const std::uint8_t* bytes, std::size_t size);
+    system_bytes(const std::uint8_t* bytes, std::size_t size, release free)
+        : bytes_(bytes), size_(size), free_(free) {}
+    system_bytes(system_bytes&& other) noexcept
+        : bytes_(std::exchange(other.bytes_, nullptr)), size_(other.size_), free_(other.free_) {}
+    system_bytes(const system_bytes&) = delete;
+    system_bytes& operator=(const system_bytes&) = delete;
+    system_bytes& operator=(system_bytes&&) = delete;
+    ~system_bytes() {
+        if (bytes_) {
+            free_(bytes_, size_);
+        }
+    }
+    std::span<const std::uint8_t> bytes() const { return {bytes_, size_}; }
+
+  private:
+    const std::uint8_t* bytes_;
+    std::size_t size_;
+    release free_;
+};
+
+// The whole of an open regular file, up to `limit` bytes, copied by the system into memory of
+// this process's own, where it can do that for much less than reading it costs (Linux: within
+// the kernel, into memory it maps but once): a copy, beyond another program's reach as the
+// file itself is not. Empty where the system cannot, or the file is empty or beyond `limit`:
+// the file is read then.
+std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit);
 
 // Whether a write that just failed, with `error_number` in errno, failed because the pipe it
 // wrote to has no reader any more.

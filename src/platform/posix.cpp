@@ -95,6 +95,10 @@ std::FILE* open_for_reading(const std::string& path) {
     return std::fopen(path.c_str(), "rb");
 }
 
+std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit) {
+    return copy_in_kernel(fileno(file), limit);
+}
+
 bool close_box(const box_rules& rules) {
     box_state::set_exits(rules.on_fault, rules.on_cpu_time);
     return catch_faults() && limit_cpu_time(rules.cpu_time) && enter_sandbox();
