@@ -12,11 +12,6 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # aborts, which traps.
 set(CMAKE_C_FLAGS_INIT "-msimd128")
 set(CMAKE_CXX_FLAGS_INIT "-msimd128 -fno-exceptions")
-# Made small rather than unrolled and inlined: its hosts compile each function as it is first
-# called, with a baseline compiler that makes little of the larger code, and a small image is
-# done in less time than compiling that would take.
-set(CMAKE_C_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Oz -DNDEBUG")
 # The stack first in memory, so that overflowing it traps instead of overwriting the data after
 # it; memory may grow to 2 GiB, and no further.
 set(CMAKE_EXE_LINKER_FLAGS_INIT

@@ -13,7 +13,29 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
+
+// Compiled whole, at once, by the quick baseline compiler alone, on V8's own threads while this
+// one makes the rest ready: a small image is done long before the optimising compiler would
+// pay off (the process would wait for it at exit), and a function compiled only when first
+// called costs this thread more. The flags are set through V8's binding where Node still offers
+// it: loading the public module that sets them takes a tenth of a small image's whole run.
+function baselineCompilerOnly() {
+  const flags = ['--liftoff-only', '--no-wasm-lazy-compilation'];
+  const noDeprecation = process.noDeprecation;
+  process.noDeprecation = true;
+  try {
+    flags.forEach((flag) => process.binding('v8').setFlagsFromString(flag));
+  } catch {
+    flags.forEach((flag) => require('node:v8').setFlagsFromString(flag));
+  } finally {
+    process.noDeprecation = noDeprecation;
+  }
+}
+baselineCompilerOnly();
+const compiling = WebAssembly.compile(fs.readFileSync(path.join(__dirname, '..', 'pindrel.wasm')));
+
 const { create, OutOfTime, Again } = require('../lib/host.js');
+const decodingScript = new (require('node:vm').Script)('pindrelDecoding()');
 
 const args = ['pindrel', ...process.argv.slice(2)];
 const processorTime = () => {
@@ -27,11 +49,10 @@ const stdin = { chunks: [], length: 0 };
 
 // Decoding watched on the clock (see above).
 function watchOnTheClock(call, rules) {
-  const vm = require('node:vm');
   globalThis.pindrelDecoding = call;
   const start = processorTime();
   try {
-    new vm.Script('pindrelDecoding()').runInThisContext({
+    decodingScript.runInThisContext({
       timeout: Math.max(1, Math.ceil(rules.milliseconds)),
     });
   } catch (error) {
@@ -154,25 +175,7 @@ function run(module, watched) {
   return host.run(() => instance.exports._start());
 }
 
-// Compiled a function at a time, as each is first called, by the quick baseline compiler
-// alone: a run calls a small part of the module, and a small image is done long before the
-// optimising compiler would pay off (the process would wait for it at exit). The flag is set
-// through V8's binding where Node still offers it: loading the public module that sets it takes
-// a tenth of a small image's whole run.
-function baselineCompilerOnly() {
-  const noDeprecation = process.noDeprecation;
-  process.noDeprecation = true;
-  try {
-    process.binding('v8').setFlagsFromString('--liftoff-only');
-  } catch {
-    require('node:v8').setFlagsFromString('--liftoff-only');
-  } finally {
-    process.noDeprecation = noDeprecation;
-  }
-}
-
-baselineCompilerOnly();
-WebAssembly.compile(fs.readFileSync(path.join(__dirname, '..', 'pindrel.wasm'))).then((compiled) => {
+compiling.then((compiled) => {
   let ending = run(compiled, 'clock');
   if (ending.again) {
     ending = run(compiled, 'thread');
