@@ -1,14 +1,17 @@
-// Mending a picture the tool refuses, as an artist would in an image editor, and the mended
-// picture as a PNG file of 8-bit greys. Pure functions of a picture: { width, height, grey },
-// the grey values in rows from the top, each row from the left. The page converts what they
-// make with the tool's own module, as the command line converts the PNG.
-'use strict';
+// Mending a picture the tool refuses, as an artist would in an image editor. Pure functions of
+// a picture: { width, height, grey }, the grey values in rows from the top, each row from the
+// left. The page converts what they make with the tool's own module, as the command line
+// converts the PNG it downloads (png.js).
 
-// The grey levels of a picture, brightest first, with how many pixels hold each.
-function greyLevels(picture) {
-  const counts = new Uint32Array(256);
-  for (const g of picture.grey) {
-    ++counts[g];
+// The grey levels of a picture, brightest first, with how many pixels hold each; from the
+// counts the tool's module gives (256 of them), or counted here.
+export function greyLevels(picture) {
+  let counts = picture.counts;
+  if (!counts) {
+    counts = new Float64Array(256);
+    for (const g of picture.grey) {
+      ++counts[g];
+    }
   }
   const levels = [];
   for (let g = 255; g >= 0; --g) {
@@ -19,14 +22,92 @@ function greyLevels(picture) {
   return levels;
 }
 
-// The four levels kept at first: the most common, a tie in count going to the brighter.
-function commonLevels(levels) {
-  return [...levels].sort((a, b) => b.count - a.count || b.grey - a.grey).slice(0, 4)
-    .map((level) => level.grey);
+// The at most four greys of the picture's own that lose least: of every choice of up to four
+// of its greys, the one that makes the sum over pixels of (distance to the nearest kept grey)²
+// smallest, a tie going to the brighter choice. Exact: every other grey goes to its nearest
+// kept grey, so the kept greys split the greys present into runs of neighbours, each run
+// keeping one of its own; the best split is found run by run (dynamic programming over the
+// histogram), the best grey of a run being the one nearest its mean. Brightest first.
+export function bestKept(levels, most = 4) {
+  const greys = levels.map((l) => l.grey).sort((a, b) => a - b);
+  const count = new Map(levels.map((l) => [l.grey, l.count]));
+  const n = greys.length;
+  const k = Math.min(most, n);
+  // Prefix sums of count, count × grey and count × grey², for a run's cost in constant time.
+  const s0 = [0];
+  const s1 = [0];
+  const s2 = [0];
+  greys.forEach((g, i) => {
+    const c = count.get(g);
+    s0.push(s0[i] + c);
+    s1.push(s1[i] + c * g);
+    s2.push(s2[i] + c * g * g);
+  });
+  // The best grey of the run of greys i..j-1 (ascending), and its cost.
+  const runCost = (i, j, r) => s2[j] - s2[i] - 2 * r * (s1[j] - s1[i]) + r * r * (s0[j] - s0[i]);
+  const bestOfRun = (i, j) => {
+    const mean = (s1[j] - s1[i]) / (s0[j] - s0[i]);
+    // The greys on either side of the mean: the cost is a parabola in the grey kept.
+    let lo = i;
+    let hi = j - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (greys[mid] <= mean) {
+        lo = mid;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    let best = { grey: greys[lo], cost: runCost(i, j, greys[lo]) };
+    if (lo + 1 < j) {
+      const above = { grey: greys[lo + 1], cost: runCost(i, j, greys[lo + 1]) };
+      if (above.cost <= best.cost) {
+        best = above; // a tie goes to the brighter
+      }
+    }
+    return best;
+  };
+  // A choice that is better: less lost, or as little and brighter (its kept greys compared
+  // brightest first).
+  const better = (a, b) => {
+    if (a.cost !== b.cost) {
+      return a.cost < b.cost;
+    }
+    const x = [...a.kept].sort((p, q) => q - p);
+    const y = [...b.kept].sort((p, q) => q - p);
+    for (let i = 0; i < Math.min(x.length, y.length); ++i) {
+      if (x[i] !== y[i]) {
+        return x[i] > y[i];
+      }
+    }
+    return x.length > y.length;
+  };
+  // best[r][j]: the greys 0..j-1 in r runs.
+  let best = [{ cost: 0, kept: [] }];
+  for (let r = 1; r <= k; ++r) {
+    const next = [];
+    for (let j = r; j <= n; ++j) {
+      let choice = null;
+      for (let i = r - 1; i < j; ++i) {
+        const before = best[i];
+        if (!before) {
+          continue;
+        }
+        const run = bestOfRun(i, j);
+        const candidate = { cost: before.cost + run.cost, kept: [...before.kept, run.grey] };
+        if (!choice || better(candidate, choice)) {
+          choice = candidate;
+        }
+      }
+      next[j] = choice;
+    }
+    best = next;
+  }
+  return best[n].kept.sort((a, b) => b - a);
 }
 
-// For each grey value, the kept level nearest to it by grey value, a tie going to the brighter.
-function nearestKept(kept) {
+// For each grey value, the kept grey nearest to it, a tie going to the brighter.
+export function nearestKept(kept) {
   const nearest = new Uint8Array(256);
   for (let g = 0; g < 256; ++g) {
     let best = -1;
@@ -42,14 +123,29 @@ function nearestKept(kept) {
   return nearest;
 }
 
-// Every pixel of a level not in `kept` moved to the nearest kept level.
-function mendGreys(picture, kept) {
+// Every pixel of a grey not in `kept` moved to the nearest kept grey.
+export function mendGreys(picture, kept) {
   const nearest = nearestKept(kept);
   const grey = new Uint8Array(picture.grey.length);
   for (let p = 0; p < grey.length; ++p) {
     grey[p] = nearest[picture.grey[p]];
   }
   return { width: picture.width, height: picture.height, grey };
+}
+
+// What a mend of the greys did, in words: the greys kept, and where the others went.
+export function describeGreys(levels, kept) {
+  const nearest = nearestKept(kept);
+  const moved = levels.filter((l) => !kept.includes(l.grey));
+  const pixels = moved.reduce((sum, l) => sum + l.count, 0);
+  const listed = moved.slice(0, 8).map((l) => `grey ${l.grey} to ${nearest[l.grey]} (${count(l.count, 'pixel', 'pixels')})`);
+  const more = moved.length > listed.length ? `, and ${count(moved.length - listed.length, 'more grey', 'more greys')}` : '';
+  return `Mended the greys: kept ${[...kept].sort((a, b) => b - a).join(', ')}; moved ` +
+    `${count(pixels, 'pixel', 'pixels')}: ${listed.join(', ')}${more}.`;
+}
+
+export function count(n, one, many) {
+  return `${n.toLocaleString('en')} ${n === 1 ? one : many}`;
 }
 
 // The picture cut or grown to `width` x `height`, from its top left corner; pixels added are
@@ -65,7 +161,7 @@ function reframe(picture, width, height, fill) {
 
 // Without the columns at the right and the rows at the bottom beyond the last whole tile;
 // null for a picture narrower or lower than a tile, which would keep nothing.
-function cropToTiles(picture) {
+export function cropToTiles(picture) {
   const width = picture.width - (picture.width % 8);
   const height = picture.height - (picture.height % 8);
   return width > 0 && height > 0 ? reframe(picture, width, height, 0) : null;
@@ -73,59 +169,11 @@ function cropToTiles(picture) {
 
 // With columns at the right and rows at the bottom up to the next whole tile, in the
 // brightest grey the picture holds.
-function padToTiles(picture) {
+export function padToTiles(picture) {
   const up = (side) => Math.ceil(side / 8) * 8;
   let brightest = 0;
   for (const g of picture.grey) {
     brightest = Math.max(brightest, g);
   }
   return reframe(picture, up(picture.width), up(picture.height), brightest);
-}
-
-// The CRC-32 of PNG chunks.
-const crcTable = (() => {
-  const table = new Uint32Array(256);
-  for (let n = 0; n < 256; ++n) {
-    let c = n;
-    for (let k = 0; k < 8; ++k) {
-      c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    }
-    table[n] = c >>> 0;
-  }
-  return table;
-})();
-
-function crc32(bytes) {
-  let crc = 0xffffffff;
-  for (const b of bytes) {
-    crc = crcTable[(crc ^ b) & 0xff] ^ (crc >>> 8);
-  }
-  return (crc ^ 0xffffffff) >>> 0;
-}
-
-// The picture as a PNG of 8-bit greys, each row unfiltered, compressed with fflate's zlib.
-function greyPng(picture) {
-  const { width, height } = picture;
-  const raw = new Uint8Array((width + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    raw.set(picture.grey.subarray(y * width, (y + 1) * width), y * (width + 1) + 1);
-  }
-  const chunk = (type, data) => {
-    const out = new Uint8Array(12 + data.length);
-    const view = new DataView(out.buffer);
-    view.setUint32(0, data.length);
-    out.set([...type].map((c) => c.charCodeAt(0)), 4);
-    out.set(data, 8);
-    view.setUint32(8 + data.length, crc32(out.subarray(4, 8 + data.length)));
-    return out;
-  };
-  const header = new Uint8Array(13);
-  new DataView(header.buffer).setUint32(0, width);
-  new DataView(header.buffer).setUint32(4, height);
-  header[8] = 8; // 8 bits a sample; colour type 0, grey
-  const parts = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
-    chunk('IDAT', fflate.zlibSync(raw, { level: 9 })), chunk('IEND', new Uint8Array(0))];
-  const png = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  parts.reduce((at, part) => (png.set(part, at), at + part.length), 0);
-  return png;
 }

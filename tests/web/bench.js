@@ -1,7 +1,9 @@
 // How quick the web page is, in Debian's Chromium, headless, once it has loaded, median of
 // ROUNDS: from choosing an image to its preview drawn, for a 160x144 screen and a 1024x1024
-// image; from pressing "Mend the greys" on a 160x144 screen of six greys to the mended
-// preview drawn; and from choosing 50 images of 160x144 to all of them converted and listed.
+// image; the default mend of a 160x144 screen of 40 greys (the greys that lose least, and the
+// picture mended to them); from a grey chosen in the histogram to the mended preview drawn;
+// from pressing "Mend the greys" on a 160x144 screen of six greys to the converted preview
+// drawn; and from choosing 50 images of 160x144 to all of them converted and listed.
 //   SITE=folder IMAGES=folder [ROUNDS=11] node tests/web/bench.js
 'use strict';
 const fs = require('node:fs');
@@ -58,6 +60,33 @@ async function main() {
     greys[width * 100 + 7] = 84;
     fs.writeFileSync(strays, greyPng(width, height, greys));
   }
+  // A 160x144 screen of 40 greys: the default mend, and the preview following a choice.
+  const screen = readGreyPng(fs.readFileSync(path.join(process.env.IMAGES, 'screen-160x144.png')));
+  const forty = Uint8Array.from(screen.greys, (g, p) => Math.min(255, g + (p * 7919) % 40));
+  const fortyFile = path.join(process.env.IMAGES, 'screen-160x144-40-greys.png');
+  fs.writeFileSync(fortyFile, greyPng(160, 144, forty));
+  const defaultTimes = [];
+  const choiceTimes = [];
+  for (let round = 0; round <= rounds; ++round) {
+    defaultTimes.push(await page.evaluate(async (greys) => {
+      const mend = await import('./mend.js');
+      const picture = { width: 160, height: 144, grey: Uint8Array.from(greys) };
+      const start = performance.now();
+      mend.mendGreys(picture, mend.bestKept(mend.greyLevels(picture)));
+      return performance.now() - start;
+    }, [...forty]));
+    await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+    await page.setInputFiles('#image', fortyFile);
+    await page.waitForFunction(() => document.body.dataset.state === 'refused');
+    choiceTimes.push(await page.evaluate(() => new Promise((resolve) => {
+      const start = performance.now();
+      document.querySelector('#histogram [aria-selected="false"]').click();
+      requestAnimationFrame(() => resolve(performance.now() - start));
+    })));
+  }
+  report('default mend, 40 greys', defaultTimes.slice(1));
+  report('preview after a choice', choiceTimes.slice(1));
+
   const mendTimes = [];
   for (let round = 0; round <= rounds; ++round) {
     await page.evaluate(() => { document.body.dataset.state = 'waiting'; document.getElementById('image').value = ''; });

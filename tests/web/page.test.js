@@ -97,8 +97,25 @@ async function openPage(site = 'site', options = {}) {
 // Chooses the file with the labelled input and waits for the page's answer.
 async function choose(page, file) {
   await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
-  await page.getByLabel('Image', { exact: true }).setInputFiles(file);
+  await page.locator('#image').setInputFiles(file);
   await page.waitForFunction(() => ['converted', 'refused'].includes(document.body.dataset.state));
+}
+
+// No accessibility check of axe-core fails on the page as it stands (run through the browser's
+// own evaluation, which the page's policy does not cover).
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+async function assertAccessible(page, what) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) {
+    await page.evaluate(axeSource);
+  }
+  const { violations } = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), [], what);
+}
+
+// The greys kept, as the histogram has them, brightest first.
+async function keptGreys(page) {
+  return (await page.locator('#histogram [role="option"][aria-selected="true"]')
+    .evaluateAll((options) => options.map((o) => Number(o.dataset.grey)))).sort((a, b) => b - a);
 }
 
 async function answer(page) {
@@ -201,7 +218,7 @@ test('each refusal gives the message and, where it can, a picture of its cause',
   rows[12][20] = 84;
   rows[12][21] = 84;
   const cases = [
-    { name: 'strays', file: png('strays.png', rows), levels: 6, ticked: ['grey 171: 1 pixel', 'grey 84: 2 pixels'] },
+    { name: 'strays', file: png('strays.png', rows), levels: 6 },
     { name: 'width', file: png('width.png', rows.slice(0, 8).map((r) => r.slice(0, 12))), marked: 'width is 12 pixels: 4 beyond' },
     { name: 'height', file: png('height.png', rows.slice(0, 13).map((r) => r.slice(0, 8))), marked: 'height is 13 pixels: 5 beyond' },
     { name: 'damaged', file: path.join(fixtures, 'decoder-faults', 'truncated-rle.hdr') },
@@ -213,20 +230,19 @@ test('each refusal gives the message and, where it can, a picture of its cause',
     assert.equal(seen.alert, commandLine(c.file).err, c.name);
     const causeShown = await page.locator('#cause').isVisible();
     if (c.levels) {
-      assert.match(await page.locator('#cause-text').textContent(), new RegExp(`has ${c.levels} grey levels`));
-      const ticked = await page.locator('#level-list label').filter({ has: page.locator('input:checked') }).allTextContents();
-      assert.deepEqual(ticked.map((t) => t.trim()), c.ticked);
-      // The strays' pixels are the marked ones.
-      const marked = await page.evaluate(() => {
-        const canvas = document.getElementById('cause-picture');
+      assert.match(await page.locator('#cause-text').textContent(), new RegExp(`has ${c.levels} greys`));
+      // The strays go to the nearest of the art's four greys: the mended picture shows them so.
+      assert.deepEqual(await keptGreys(page), greys);
+      assert.equal(await page.locator('#histogram [role="option"]').count(), 6);
+      const mended = await page.evaluate(() => {
+        const canvas = document.getElementById('mended-picture');
+        const scale = canvas.width / 24;
         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        let count = 0;
-        for (let at = 0; at < data.length; at += 4) {
-          count += data[at] === 230 && data[at + 1] === 20 && data[at + 2] === 120;
-        }
-        return count / ((canvas.width / 24) ** 2);
+        const at = (x, y) => ((y * scale + 1) * canvas.width + x * scale + 1) * 4;
+        return [[5, 3], [20, 12], [6, 3]].map(([x, y]) => [...data.subarray(at(x, y), at(x, y) + 3)]);
       });
-      assert.equal(marked, 3);
+      assert.deepEqual(mended, [shades[1], shades[2], shades[greys.indexOf(rows[3][6])]]);
+      await assertAccessible(page, 'refused for its greys');
     } else if (c.marked) {
       assert.ok(causeShown, c.name);
       assert.match(await page.locator('#cause-text').textContent(), new RegExp(c.marked));
@@ -281,9 +297,13 @@ test('labelled for the keyboard and screen readers', async () => {
   await page.keyboard.press('Tab');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'image');
   await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'try-flower');
+  await assertAccessible(page, 'a first visit');
   await choose(page, path.join(root, 'examples', 'flower.png'));
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
   assert.ok(await page.getByRole('img', { name: 'Tile preview' }).isVisible());
+  await assertAccessible(page, 'converted');
   await page.setViewportSize({ width: 360, height: 740 });
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
   assert.equal(overflow, false, 'no sideways scrolling on a phone');
@@ -377,34 +397,34 @@ test('the name follows the image shown, refused or not; an empty name downloads 
 test('a refusal\'s picture: unmarked greys in one colour, darker darker; the marked in the mark colour', async () => {
   const { page, context } = await openPage();
   const bands = [0, 64, 128, 192, 255];
-  const file = pngOf('bands.png', 40, 16, (x) => bands[Math.floor(x / 8)]);
+  // 44 pixels wide: the last 4 columns lie beyond the last whole tile.
+  const file = pngOf('bands.png', 44, 16, (x) => bands[Math.min(4, Math.floor(x / 8))]);
   await choose(page, file);
-  await page.locator('#level-list input[value="64"]').check(); // marked too
   const colours = await page.evaluate(() => {
     const canvas = document.getElementById('cause-picture');
-    const scale = canvas.width / 40;
+    const scale = canvas.width / 44;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    return [0, 1, 2, 3, 4].map((band) => {
-      const at = (Math.floor(8 * scale) * canvas.width + Math.floor((band * 8 + 4) * scale)) * 4;
+    return [0, 1, 2, 3, 4, 5].map((band) => {
+      const at = (Math.floor(8 * scale) * canvas.width + Math.floor(Math.min(42, band * 8 + 4) * scale)) * 4;
       return [data[at], data[at + 1], data[at + 2]];
     });
   });
-  const mark = [230, 20, 120];
-  // The rarest first: all five bands are of 128 pixels, the brightest kept on a tie.
-  const ticked = await page.locator('#level-list input:checked').evaluateAll((boxes) => boxes.map((b) => Number(b.value)));
-  assert.deepEqual(ticked.sort((a, b) => a - b), [0, 64]);
-  assert.deepEqual(colours[0], mark);
-  assert.deepEqual(colours[1], mark);
-  const unmarked = colours.slice(2);
+  assert.deepEqual(colours[5], [230, 20, 120], 'beyond the last whole tile: marked');
+  const unmarked = colours.slice(0, 5);
   for (const [r, g, b] of unmarked) {
     assert.ok(r === g && b >= r, `one colour: ${r}, ${g}, ${b}`);
   }
-  assert.ok(unmarked[0][0] < unmarked[1][0] && unmarked[1][0] < unmarked[2][0], 'darker greys darker');
-  assert.ok(unmarked[2][0] > 200, 'white drawn light');
+  for (let i = 1; i < 5; ++i) {
+    assert.ok(unmarked[i - 1][0] < unmarked[i][0], 'darker greys darker');
+  }
+  assert.ok(unmarked[4][0] > 200, 'white drawn light');
+  // Its five greys are a second cause, told and shown at once.
+  assert.match(await page.locator('#cause-text').textContent(), /width is 44 pixels.*The image has 5 greys/);
+  assert.ok(await page.locator('#mended-picture').isVisible());
   await context.close();
 });
 
-test('a photo\'s refusal: at most 16 level controls, the rest summed up, within three phone screens', async () => {
+test('a photo\'s refusal: every grey in reach, four spread ones kept; on a phone the pictures stay in view', async () => {
   const { page, context } = await openPage('site', { viewport: { width: 360, height: 740 } });
   // 218 greys, a smooth field with noise, as a photo's are.
   let seed = 7;
@@ -412,15 +432,26 @@ test('a photo\'s refusal: at most 16 level controls, the rest summed up, within 
   const file = pngOf('photo.png', 320, 240, (x, y) => Math.max(20, Math.min(237, Math.round(20 + (x + y) * 217 / 558) + noise())));
   await choose(page, file);
   assert.equal((await answer(page)).alert, commandLine(file).err);
-  assert.match(await page.locator('#cause-text').textContent(), /^The image has 218 grey levels/);
-  const controls = await page.locator('#level-list input').count();
-  assert.equal(controls, 16);
-  const kept = await page.locator('#level-list input:not(:checked)').count();
-  assert.equal(kept, 4);
-  assert.match(await page.locator('#level-rest').textContent(), /^And 202 more levels, [\d,]+ pixels, mended away\.$/);
-  const height = await page.evaluate(() => document.documentElement.scrollHeight);
-  assert.ok(height <= 3 * 740, `the page is ${height} px tall`);
-  await page.screenshot({ path: path.join(screenshots, 'refusal-photo-phone.png'), fullPage: true });
+  assert.match(await page.locator('#cause-text').textContent(), /^The image has 218 greys/);
+  assert.equal(await page.locator('#histogram [role="option"]').count(), 218);
+  const kept = await keptGreys(page);
+  assert.equal(kept.length, 4);
+  for (let i = 1; i < 4; ++i) {
+    assert.ok(kept[i - 1] - kept[i] >= 30, `spread: ${kept}`);
+  }
+  // Choosing greys far down the page, the pictures are still in the window.
+  await page.locator('#histogram').focus();
+  await page.keyboard.press('End');
+  const inView = await page.evaluate(() => {
+    const picture = document.getElementById('mended-picture').getBoundingClientRect();
+    const histogram = document.getElementById('histogram').getBoundingClientRect();
+    return { picture: picture.top >= 0 && picture.top < window.innerHeight, histogram: histogram.bottom <= window.innerHeight + 1 };
+  });
+  assert.deepEqual(inView, { picture: true, histogram: true });
+  const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
+  assert.equal(overflow, false, 'no sideways scrolling on a phone');
+  await page.screenshot({ path: path.join(screenshots, 'refusal-photo-phone.png') });
+  await assertAccessible(page, 'a photo refused, on a phone');
   await context.close();
 });
 
@@ -474,7 +505,7 @@ test('Copy, served over plain http from another machine, where there is no clipb
   assert.equal(await page.evaluate(() => window.isSecureContext || navigator.clipboard !== undefined), false);
   await choose(page, path.join(root, 'examples', 'flower.png'));
   await page.getByRole('button', { name: 'Copy' }).click();
-  assert.match(await page.getByRole('status').textContent(), /^(Copied\.|This page cannot reach the clipboard here)/);
+  assert.match(await page.locator('#copied').textContent(), /^(Copied\.|This page cannot reach the clipboard here)/);
   assert.deepEqual(errors, []);
   await context.close();
   server.close();
@@ -542,7 +573,9 @@ async function mendAndCheck(page, button, expected, what) {
   const mended = path.join(scratch, 'mended', download.suggestedFilename());
   await download.saveAs(mended);
   const read = readPagePng(fs.readFileSync(mended));
-  assert.deepEqual(read, expected, what);
+  if (expected) {
+    assert.deepEqual(read, expected, what);
+  }
   const seen = await answer(page);
   const name = await page.getByLabel('Array name', { exact: true }).inputValue();
   const cli = commandLine(mended, name);
@@ -559,35 +592,140 @@ function levelsImage(file, counts) {
   return { file: pngOf(file, 16, 8, (x, y) => order[y * 16 + x]), grey: order };
 }
 
-test('mending the greys: the four most common kept, ties to the brighter, or the levels chosen', async () => {
+test('mending the greys: the four that lose least kept, or the greys chosen by pointer and keyboard', async () => {
   const { page, context, errors } = await openPage();
-  // 120, 60 and 0 tie for the fourth place: the brighter are kept. Grey 150 lies as far from
-  // 120 as from 180: it goes to the brighter.
-  const image = levelsImage('tie.png', [[250, 40], [180, 39], [150, 1], [120, 16], [60, 16], [0, 16]]);
+  // The four commonest are 255, 0, 2 and 200, which would move grey 120 a long way; the least
+  // lost moves 2 to 0, and 160, as far from 120 as from 200, to the brighter.
+  const image = levelsImage('tie.png', [[255, 40], [200, 19], [160, 1], [120, 10], [2, 28], [0, 30]]);
   await choose(page, image.file);
   assert.equal((await answer(page)).state, 'refused');
-  const kept = [250, 180, 120, 60];
-  assert.deepEqual(await page.locator('#level-list input:not(:checked)').evaluateAll((b) => b.map((x) => Number(x.value))).then((v) => v.sort((a, b) => b - a)), kept);
+  const expectedKept = [255, 200, 120, 0];
+  const lose = (kept) => image.grey.reduce((sum, g) => sum + (g - nearest(g, kept)) ** 2, 0);
+  for (const other of [[255, 200, 2, 0], [255, 200, 120, 2], [255, 160, 120, 0]]) {
+    assert.ok(lose(expectedKept) < lose(other), `${expectedKept} loses less than ${other}`);
+  }
+  assert.deepEqual(await keptGreys(page), expectedKept);
   const { seen } = await mendAndCheck(page, 'Mend the greys',
-    { width: 16, height: 8, grey: image.grey.map((g) => nearest(g, kept)) }, 'the four most common');
+    { width: 16, height: 8, grey: image.grey.map((g) => nearest(g, expectedKept)) }, 'the four that lose least');
   assert.equal(seen.state, 'converted');
-  assert.match(await page.locator('#mended-text').textContent(), /^Mended the greys: kept 250, 180, 120, 60; moved grey 150 to 180 \(1 pixel\), grey 0 to 60 \(16 pixels\)\.$/);
+  assert.match(await page.locator('#mended-text').textContent(), /^Mended the greys: kept 255, 200, 120, 0; moved 29 pixels: grey 160 to 200 \(1 pixel\), grey 2 to 0 \(28 pixels\)\.$/);
+  // The next thing to do has the focus, and what was done is announced.
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'download-image');
+  assert.match(await page.locator('#status').textContent(), /^Mended the greys: .* converted, 2 × 1 tiles\.$/);
+  await assertAccessible(page, 'mended');
   await page.screenshot({ path: path.join(screenshots, 'mended.png'), fullPage: true });
 
-  // The original, its refusal and its picture, are still there; another choice of levels.
+  // The original, its refusal and its pictures, are still there; another choice: 0 let go by
+  // pointer, 2 kept by keyboard.
   await page.getByRole('button', { name: 'Back to the original' }).click();
   assert.equal((await answer(page)).alert, commandLine(image.file).err);
-  assert.ok(await page.locator('#cause-picture').isVisible());
-  await page.locator('#level-list input[value="0"]').uncheck();
-  await page.locator('#level-list input[value="60"]').check();
-  const chosen = [250, 180, 120, 0];
+  assert.ok(await page.locator('#mended-picture').isVisible());
+  await page.locator('#grey-0').click();
+  assert.deepEqual(await keptGreys(page), [255, 200, 120]);
+  await page.locator('#histogram').focus();
+  await page.keyboard.press('Home');
+  await page.keyboard.press('ArrowRight'); // 2
+  await page.keyboard.press('Space');
+  const chosen = [255, 200, 120, 2];
+  assert.deepEqual(await keptGreys(page), chosen);
+  // A fifth is not taken: the page says why.
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Space');
+  assert.deepEqual(await keptGreys(page), chosen);
+  assert.match(await page.locator('#status').textContent(), /^Four greys are kept already/);
+  // The mended picture follows the choice at once.
+  const mendedColours = await page.evaluate(() => {
+    const canvas = document.getElementById('mended-picture');
+    const scale = canvas.width / 16;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const out = [];
+    for (let p = 0; p < 128; ++p) {
+      const at = ((Math.floor(p / 16) * scale + 1) * canvas.width + (p % 16) * scale + 1) * 4;
+      out.push([data[at], data[at + 1], data[at + 2]]);
+    }
+    return out;
+  });
+  assert.deepEqual(mendedColours, image.grey.map((g) => shades[chosen.indexOf(nearest(g, chosen))]));
   await mendAndCheck(page, 'Mend the greys',
-    { width: 16, height: 8, grey: image.grey.map((g) => nearest(g, chosen)) }, 'the levels chosen');
-  // Five kept do not fit: the button says so.
+    { width: 16, height: 8, grey: image.grey.map((g) => nearest(g, chosen)) }, 'the greys chosen');
+  // None kept: nothing to mend to.
   await page.getByRole('button', { name: 'Back to the original' }).click();
-  await page.locator('#level-list input[value="0"]').uncheck();
+  for (const grey of await keptGreys(page)) {
+    await page.locator(`#grey-${grey}`).click();
+  }
   assert.ok(await page.getByRole('button', { name: 'Mend the greys' }).isDisabled());
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// A picture drawn by the page itself in the browser, as an artist's editor would: `draw`
+// runs there, on a canvas of `width` x `height`, and the canvas is saved as `type`.
+async function drawn(page, file, width, height, draw, type = 'image/png', quality) {
+  const data = await page.evaluate(async ([w, h, source, t, q]) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    // eslint-disable-next-line no-new-func
+    new Function('canvas', source)(canvas);
+    const blob = await new Promise((resolve) => canvas.toBlob(resolve, t, q));
+    return [...new Uint8Array(await blob.arrayBuffer())];
+  }, [width, height, `(${draw})(canvas)`, type, quality]);
+  const at = path.join(scratch, file);
+  fs.writeFileSync(at, Buffer.from(data));
+  return at;
+}
+
+test('the default mend keeps the art\'s own shades: a downscaled circle, four-grey art saved as a JPEG', async () => {
+  const { page, context } = await openPage('site', { bypassCSP: true });
+  // A white circle on black drawn at 96 x 96 and downscaled to 24 x 24: dozens of greys.
+  const circle = await drawn(page, 'circle.png', 24, 24, (canvas) => {
+    const big = document.createElement('canvas');
+    big.width = 96;
+    big.height = 96;
+    const c = big.getContext('2d');
+    c.fillStyle = '#000';
+    c.fillRect(0, 0, 96, 96);
+    c.fillStyle = '#fff';
+    c.beginPath();
+    c.arc(48, 48, 36, 0, 2 * Math.PI);
+    c.fill();
+    const small = canvas.getContext('2d');
+    small.imageSmoothingQuality = 'high';
+    small.drawImage(big, 0, 0, 24, 24);
+  });
+  await choose(page, circle);
+  const levels = await page.locator('#histogram [role="option"]').count();
+  assert.ok(levels > 10, `${levels} greys`);
+  const circleKept = await keptGreys(page);
+  assert.equal(circleKept.length, 4);
+  assert.ok(circleKept[0] >= 250 && circleKept[3] <= 5, `black and white kept: ${circleKept}`);
+  assert.ok(circleKept[1] - circleKept[2] >= 40 && circleKept[0] - circleKept[1] >= 40 &&
+    circleKept[2] - circleKept[3] >= 40, `four spread shades: ${circleKept}`);
+  await page.screenshot({ path: path.join(screenshots, 'default-mend-circle.png'), fullPage: true });
+  const circleMended = await mendAndCheck(page, 'Mend the greys', null, 'the circle');
+  assert.equal(circleMended.seen.state, 'converted');
+
+  // Four-grey pixel art, 3 x 3 pixels a dot, saved as a JPEG at quality 85 and cropped to a
+  // size of no whole tiles.
+  const art = [0, 85, 170, 255];
+  const jpeg = await drawn(page, 'art.jpg', 60, 60, (canvas) => {
+    const c = canvas.getContext('2d');
+    const shades = [0, 85, 170, 255];
+    for (let y = 0; y < 20; ++y) {
+      for (let x = 0; x < 20; ++x) {
+        const g = shades[(Math.floor(x / 2) + y + Math.floor((x * y) / 7)) % 4];
+        c.fillStyle = `rgb(${g},${g},${g})`;
+        c.fillRect(3 * x, 3 * y, 3, 3);
+      }
+    }
+  }, 'image/jpeg', 0.85);
+  await choose(page, jpeg);
+  assert.match((await answer(page)).alert, /width is not a multiple of 8/);
+  assert.match(await page.locator('#cause-text').textContent(), /The image has \d+ greys/);
+  const jpegKept = await keptGreys(page);
+  assert.equal(jpegKept.length, 4);
+  [...art].reverse().forEach((g, i) => assert.ok(Math.abs(jpegKept[i] - g) <= 2, `the art's ${g}: kept ${jpegKept}`));
+  await page.screenshot({ path: path.join(screenshots, 'default-mend-jpeg.png'), fullPage: true });
   await context.close();
 });
 
@@ -636,7 +774,7 @@ test('mending the edges: cropped or padded to whole tiles, in either direction, 
   }
   const { seen } = await mendAndCheck(page, 'Pad to whole tiles', padded, 'padded');
   assert.match(seen.alert, /more than 4 colors/);
-  const kept = await page.locator('#level-list input:not(:checked)').evaluateAll((b) => b.map((x) => Number(x.value)));
+  const kept = await keptGreys(page);
   const last = await mendAndCheck(page, 'Mend the greys',
     { ...padded, grey: padded.grey.map((g) => nearest(g, kept)) }, 'padded, then its greys mended');
   assert.equal(last.seen.state, 'converted');
@@ -646,55 +784,121 @@ test('mending the edges: cropped or padded to whole tiles, in either direction, 
 
 // ---- Many images ----
 
-test('many images at once: listed with their results, each shown when chosen, one zip of their arrays', async () => {
+test('many images at once: listed with their results and names, each shown when chosen, one zip of files that link together', async () => {
   const { page, context, errors } = await openPage();
+  const hero = fs.readFileSync(pngOf('hero.png', 8, 8, fourGreys));
+  fs.mkdirSync(path.join(scratch, 'copy'), { recursive: true });
   const files = [
     path.join(root, 'examples', 'flower.png'),
     pngOf('160x144.png', 160, 144, fourGreys),
     pngOf('strays.png', 8, 8, (x) => x * 30),
     pngOf('narrow-one.png', 12, 8, fourGreys),
     pngOf('a sprite.png', 16, 16, fourGreys),
+    path.join(scratch, 'hero.png'),
+    path.join(scratch, 'copy', 'hero.png'),
   ];
+  fs.writeFileSync(files[6], hero);
   await page.evaluate(() => { document.body.dataset.listed = ''; });
-  await page.getByLabel('Image', { exact: true }).setInputFiles(files);
+  await page.locator('#image').setInputFiles(files);
   await page.waitForFunction((n) => document.body.dataset.listed === String(n), files.length);
   const list = page.getByRole('table', { name: 'Images' });
-  const rows = await list.locator('tbody tr').allInnerTexts();
-  assert.equal(rows.length, files.length);
-  const expected = files.map((file) => commandLine(file));
-  rows.forEach((row, i) => {
-    const [name, result] = row.split('\t');
-    assert.equal(name, path.basename(files[i]));
+  const cells = async (i, column) => list.locator('tbody tr').nth(i).locator('td').nth(column);
+  assert.equal(await list.locator('tbody tr').count(), files.length);
+  const names = ['flower_tiles', '_160x144_tiles', 'strays_tiles', 'narrow_one_tiles', 'a_sprite_tiles', 'hero_tiles', 'hero_tiles_2'];
+  const expected = files.map((file, i) => commandLine(file, names[i]));
+  for (const [i, file] of files.entries()) {
+    assert.equal(await (await cells(i, 0)).textContent(), path.basename(file));
+    const result = await (await cells(i, 2)).textContent();
     if (expected[i].status === 0) {
       const parsed = arrayValues(expected[i].out).length / 16;
       const [across, down] = /^(\d+) × (\d+) tiles$/.exec(result).slice(1).map(Number);
-      assert.equal(across * down, parsed, name);
+      assert.equal(across * down, parsed, file);
     } else {
-      assert.equal(result, expected[i].err.trim(), name);
+      assert.equal(result, expected[i].err.trim(), file);
     }
-  });
-  // The first is shown; choosing another shows it as one image alone is shown.
+  }
+  // Two images named alike: the second's array is named apart inside its file, and the list
+  // says so.
+  assert.equal(await list.getByLabel('Array name for hero.png').nth(1).inputValue(), 'hero_tiles');
+  assert.match(await (await cells(6, 1)).textContent(), /Named hero_tiles_2 in its file: hero_tiles is taken\./);
+  await assertAccessible(page, 'many images');
+  await page.screenshot({ path: path.join(screenshots, 'many-images-clash.png'), fullPage: true });
+
+  // The first is shown; choosing another shows it beside the list, in view.
   assert.equal((await answer(page)).text, expected[0].out);
   await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
   await list.getByRole('button', { name: '160x144.png' }).click();
   await page.waitForFunction(() => document.body.dataset.state === 'converted');
   assert.equal((await answer(page)).text, expected[1].out);
   assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), '_160x144_tiles');
+  const shownInView = () => page.evaluate(() => {
+    const box = document.getElementById('details').getBoundingClientRect();
+    return box.top < window.innerHeight && box.bottom > 0;
+  });
+  assert.ok(await shownInView(), 'the image chosen is in view');
   await list.getByRole('button', { name: 'strays.png' }).click();
   assert.equal((await answer(page)).alert, expected[2].err);
+  // A name typed in the list is the one its file uses.
+  await list.getByLabel('Array name for a sprite.png').fill('sprite');
+  expected[4] = commandLine(files[4], 'sprite');
 
   const [download] = await Promise.all([page.waitForEvent('download'),
     page.getByRole('button', { name: 'Download all' }).click()]);
   const zip = fflate.unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
   const members = Object.fromEntries(Object.entries(zip).map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
-  assert.deepEqual(Object.keys(members).sort(), ['_160x144_tiles.c', 'a_sprite_tiles.c', 'flower_tiles.c']);
+  assert.deepEqual(Object.keys(members).sort(), ['_160x144_tiles.c', 'flower_tiles.c', 'hero_tiles.c', 'hero_tiles_2.c', 'sprite.c']);
   files.forEach((file, i) => {
     if (expected[i].status === 0) {
       const name = /^const unsigned char (\w+)\[\]/.exec(expected[i].out)[1];
       assert.equal(members[`${name}.c`], expected[i].out, file);
     }
   });
-  await page.screenshot({ path: path.join(screenshots, 'many-images.png'), fullPage: true });
+  // On a phone, the image chosen is scrolled to.
+  await page.setViewportSize({ width: 360, height: 740 });
+  await list.getByRole('button', { name: 'hero.png' }).nth(1).click();
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.ok(await shownInView(), 'the image chosen is scrolled to on a phone');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('state a user can trust: the old result hidden while an image converts, the name of a drop, the same file read again', async () => {
+  const { page, context, errors } = await openPage();
+  // A first visit shows the way: the bundled flower, in one click.
+  await page.getByRole('button', { name: 'Try the bundled flower' }).click();
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.equal((await answer(page)).text, commandLine(path.join(root, 'examples', 'flower.png')).out);
+  // While a large image converts, nothing of the flower stays in view.
+  const big = pngOf('big-noise.png', 2048, 2048, (x, y) => [255, 170, 85, 0][(x * 7 + y * 13 + ((x * y) >> 3)) % 4]);
+  await page.locator('#image').setInputFiles(big);
+  await page.waitForFunction(() => document.body.dataset.state === 'converting');
+  const during = await page.evaluate(() => ({
+    result: !document.getElementById('result').hidden,
+    copied: document.getElementById('copied').textContent,
+    converting: !document.getElementById('converting').hidden,
+  }));
+  assert.deepEqual(during, { result: false, copied: '', converting: true });
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.match(await page.locator('#file-name').textContent(), /big-noise\.png/);
+  // The name follows a drop.
+  await page.evaluate(async () => {
+    const bytes = await (await fetch('flower.png')).arrayBuffer();
+    const drop = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: new DataTransfer() });
+    drop.dataTransfer.items.add(new File([bytes], 'dropped.png', { type: 'image/png' }));
+    document.body.dispatchEvent(drop);
+  });
+  await page.waitForFunction(() => document.getElementById('file-name').textContent.includes('dropped.png'));
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), 'dropped_tiles');
+  // The same file chosen again, changed meanwhile, is read again.
+  const changing = pngOf('changing.png', 8, 8, fourGreys);
+  await choose(page, changing);
+  const first = (await answer(page)).text;
+  pngOf('changing.png', 8, 8, (x, y) => fourGreys(y, x));
+  await choose(page, changing);
+  const second = (await answer(page)).text;
+  assert.notEqual(second, first);
+  assert.equal(second, commandLine(changing).out);
   assert.deepEqual(errors, []);
   await context.close();
 });

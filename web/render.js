@@ -1,0 +1,360 @@
+// The page drawn from the store's state (store.js): one render(state) after every change. It
+// changes what differs from what is shown, and draws a picture again only when what it shows
+// has changed.
+import { count, greyLevels, mendGreys, nearestKept } from './mend.js';
+import {
+  colourAt, colourNumbers, coloursOfGreys, packedFaded, packedGreys, packedMark, packedShades,
+  scaleFor, shades, wordsOf,
+} from './tiles.js';
+
+const $ = (id) => document.getElementById(id);
+// The most array text the page shows, and the largest picture it draws; beyond, it says so.
+const maxShownText = 16 * 2 ** 20;
+const maxDrawnPixels = 4096 * 4096;
+
+// What each part was last drawn from.
+const drawn = new Map();
+function changed(key, ...inputs) {
+  const last = drawn.get(key);
+  if (last && last.length === inputs.length && last.every((x, i) => x === inputs[i])) {
+    return false;
+  }
+  drawn.set(key, inputs);
+  return true;
+}
+
+function setText(element, text) {
+  if (element.textContent !== text) {
+    element.textContent = text;
+  }
+}
+
+// Draws pixels given as 32-bit RGBA words, each as a square of scale x scale.
+function drawWords(canvas, width, height, scale, words) {
+  canvas.width = width * scale;
+  canvas.height = height * scale;
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(canvas.width, canvas.height);
+  const out = new Uint32Array(image.data.buffer);
+  for (let y = 0; y < height; ++y) {
+    const row = out.subarray(y * scale * canvas.width, (y * scale + 1) * canvas.width);
+    for (let x = 0, at = 0; x < width; ++x) {
+      const word = words[y * width + x];
+      for (let dx = 0; dx < scale; ++dx) {
+        row[at++] = word;
+      }
+    }
+    for (let dy = 1; dy < scale; ++dy) {
+      out.copyWithin((y * scale + dy) * canvas.width, y * scale * canvas.width, (y * scale + 1) * canvas.width);
+    }
+  }
+  context.putImageData(image, 0, 0);
+}
+
+function drawGrid(width, height, scale, shown) {
+  const canvas = $('grid-lines');
+  canvas.width = width * scale;
+  canvas.height = height * scale;
+  const context = canvas.getContext('2d');
+  context.clearRect(0, 0, canvas.width, canvas.height);
+  if (!shown) {
+    return;
+  }
+  context.fillStyle = 'rgba(230, 20, 120, 0.7)';
+  for (let x = 8 * scale; x < canvas.width; x += 8 * scale) {
+    context.fillRect(x, 0, 1, canvas.height);
+  }
+  for (let y = 8 * scale; y < canvas.height; y += 8 * scale) {
+    context.fillRect(0, y, canvas.width, 1);
+  }
+}
+
+// The room a picture has across: the window's width, not the page's (reading the page's would
+// lay it out again first).
+const room = () => Math.min(window.innerWidth - 48, 768);
+
+function swatch(rgb) {
+  const span = document.createElement('span');
+  span.className = 'swatch';
+  span.style.background = `rgb(${rgb.join(',')})`;
+  return span;
+}
+
+// ---- The list of images ----
+
+function renderList(state, used, helpers) {
+  const { entries, shownId } = state;
+  $('list').hidden = entries.length < 2;
+  document.body.classList.toggle('many', entries.length >= 2);
+  if (entries.length < 2) {
+    return;
+  }
+  const body = document.querySelector('#images tbody');
+  const rows = new Map([...body.rows].map((row) => [Number(row.dataset.id), row]));
+  const wanted = entries.map((entry, i) => {
+    let row = rows.get(entry.id);
+    if (!row) {
+      row = document.createElement('tr');
+      row.dataset.id = entry.id;
+      const choose = document.createElement('button');
+      choose.type = 'button';
+      choose.className = 'link';
+      choose.textContent = entry.fileName;
+      const name = document.createElement('input');
+      name.type = 'text';
+      name.spellcheck = false;
+      name.autocomplete = 'off';
+      name.setAttribute('aria-label', `Array name for ${entry.fileName}`);
+      const note = document.createElement('span');
+      note.className = 'clash';
+      const result = document.createElement('td');
+      row.append(Object.assign(document.createElement('td'), { className: 'file' }),
+        Object.assign(document.createElement('td'), { className: 'name' }), result);
+      row.cells[0].append(choose);
+      row.cells[1].append(name, note);
+    }
+    const v = helpers.version(entry);
+    const ending = helpers.shownEnding(entry, used[i]);
+    const name = row.cells[1].querySelector('input');
+    const wantedName = v ? entry.typed ?? v.ending.defaultName : '';
+    if (document.activeElement !== name && name.value !== wantedName) {
+      name.value = wantedName;
+    }
+    name.disabled = !v;
+    setText(row.cells[1].querySelector('.clash'), used[i].clashed === null ? ''
+      : `Named ${used[i].name} in its file: ${used[i].clashed} is taken.`);
+    let result = 'Converting…';
+    if (ending && ending.status === 0 && ending.picture) {
+      const { width, height } = ending.picture;
+      result = `${width / 8} × ${height / 8} tiles${v.mend ? ', mended' : ''}`;
+    } else if (ending) {
+      result = ending.err.trim() || `exit status ${ending.status}`;
+    }
+    setText(row.cells[2], result);
+    row.classList.toggle('refused', Boolean(ending) && ending.status !== 0);
+    row.toggleAttribute('aria-current', entry.id === shownId);
+    return row;
+  });
+  if (wanted.some((row, i) => body.rows[i] !== row) || body.rows.length !== wanted.length) {
+    body.replaceChildren(...wanted);
+  }
+  $('download-all').disabled = !entries.some((e, i) => {
+    const ending = helpers.shownEnding(e, used[i]);
+    return ending && ending.status === 0;
+  });
+}
+
+// ---- A conversion ----
+
+function renderConversion(state, ending) {
+  const { picture } = ending;
+  const { width, height, tiles } = picture;
+  const fits = width * height <= maxDrawnPixels;
+  $('preview').hidden = !fits;
+  $('grid-lines').hidden = !fits;
+  if (fits) {
+    const scale = scaleFor(width, room(), 1);
+    if (changed('preview', ending, scale)) {
+      const colours = colourNumbers(tiles, width, height);
+      drawWords($('preview'), width, height, scale, wordsOf(colours, packedShades));
+    }
+    if (changed('grid', ending, scale, state.grid)) {
+      drawGrid(width, height, scale, state.grid);
+    }
+  }
+  $('grid').checked = state.grid;
+  if (changed('legend', ending)) {
+    const tileCount = tiles.length / 16;
+    $('facts').textContent = `${width} × ${height} pixels: ${width / 8} × ${height / 8} tiles, ` +
+      `${count(tileCount, 'tile', 'tiles')}, ${count(tiles.length, 'byte', 'bytes')}.` +
+      (fits ? '' : ' Too many pixels to draw here.');
+    const levels = greyLevels(picture);
+    document.querySelector('#legend tbody').replaceChildren(...levels.map(({ grey, count: pixels }) => {
+      const row = document.createElement('tr');
+      // A level's colour, as the tiles hold its first pixel.
+      const colour = colourAt(tiles, width, picture.grey.indexOf(grey));
+      for (const [mark, words] of [[swatch([grey, grey, grey]), `${grey}`], [swatch(shades[colour]), `${colour}`], [null, `${pixels}`]]) {
+        const cell = document.createElement('td');
+        if (mark) {
+          cell.append(mark);
+        }
+        cell.append(words);
+        row.append(cell);
+      }
+      return row;
+    }));
+    if (ending.out.length <= maxShownText) {
+      $('array').value = new TextDecoder().decode(ending.out);
+      $('array').hidden = false;
+      $('copy').disabled = false;
+    } else {
+      $('array').value = '';
+      $('array').hidden = true;
+      $('copy').disabled = true;
+      $('facts').textContent += ` The array is ${(ending.out.length / 2 ** 20).toFixed(0)} MiB of text, ` +
+        'too much to show here: Download saves it.';
+    }
+  }
+  setText($('copied'), state.copied);
+}
+
+// ---- A refusal's causes, both where there are two ----
+
+function renderEdges(picture) {
+  const { width, height } = picture;
+  const edges = width % 8 !== 0 || height % 8 !== 0;
+  $('edges').hidden = !edges;
+  $('edges-picture').hidden = !edges;
+  if (!edges) {
+    return '';
+  }
+  const wholeWidth = width - (width % 8);
+  const wholeHeight = height - (height % 8);
+  $('crop').disabled = wholeWidth === 0 || wholeHeight === 0;
+  $('crop').title = $('crop').disabled ? 'Smaller than a tile: nothing would be left.' : '';
+  const scale = scaleFor(width, room(), 1);
+  if (changed('edges', picture, scale)) {
+    const words = new Uint32Array(width * height);
+    for (let y = 0, p = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x, ++p) {
+        words[p] = x >= wholeWidth || y >= wholeHeight ? packedMark : packedFaded[picture.grey[p]];
+      }
+    }
+    drawWords($('cause-picture'), width, height, scale, words);
+  }
+  const side = (size, what) => {
+    const beyond = size % 8;
+    return beyond === 0 ? '' : `The ${what} is ${size} pixels: ${beyond} beyond the last whole ` +
+      `tile. Remove ${beyond}, or add ${8 - beyond} to make ${size - beyond + 8}. `;
+  };
+  return side(width, 'width') + side(height, 'height') +
+    'The marked pixels are those beyond the last whole tile. ';
+}
+
+function renderGreys(state, picture, kept) {
+  const levels = greyLevels(picture);
+  const many = levels.length > 4;
+  $('greys').hidden = !many;
+  if (!many) {
+    return '';
+  }
+  const { width, height } = picture;
+  // Side by side, each at least 8 times its size, where there is room for both; else one at a
+  // time, with a switch between them, each at least 8 times its size where it fits the window.
+  const across = Math.min(window.innerWidth - 48, 1200);
+  const sideBySide = width * 8 * 2 + 32 <= across;
+  const scale = sideBySide ? scaleFor(width, across / 2 - 16, 8)
+    : Math.max(1, Math.min(16, Math.floor(across / width)));
+  const showOriginal = !sideBySide && state.showOriginal;
+  $('compare').hidden = sideBySide;
+  $('compare').setAttribute('aria-pressed', String(showOriginal));
+  $('original-figure').hidden = !sideBySide && !showOriginal;
+  $('mended-figure').hidden = !sideBySide && showOriginal;
+  if (changed('original', picture, scale)) {
+    drawWords($('original-picture'), width, height, scale, wordsOf(picture.grey, packedGreys));
+  }
+  if (changed('mended', picture, scale, kept.join())) {
+    // Each grey through its nearest kept grey to that grey's colour number: one pass.
+    const nearest = nearestKept(kept);
+    const colours = coloursOfGreys(kept);
+    const table = Array.from({ length: 256 }, (_, g) => packedShades[colours[nearest[g]]]);
+    drawWords($('mended-picture'), width, height, scale, wordsOf(picture.grey, table));
+  }
+  const histogram = $('histogram');
+  const most = Math.max(...levels.map((l) => l.count));
+  if (changed('histogram', picture, kept.join(), state.activeGrey)) {
+    const ascending = [...levels].reverse();
+    const active = ascending.some((l) => l.grey === state.activeGrey) ? state.activeGrey : ascending[0].grey;
+    histogram.replaceChildren(...ascending.map(({ grey, count: pixels }) => {
+      const option = document.createElement('div');
+      const keep = kept.includes(grey);
+      option.id = `grey-${grey}`;
+      option.setAttribute('role', 'option');
+      option.setAttribute('aria-selected', String(keep));
+      option.setAttribute('aria-label', `grey ${grey}: ${count(pixels, 'pixel', 'pixels')}, ${keep ? 'kept' : 'mended away'}`);
+      option.dataset.grey = grey;
+      option.className = keep ? 'bar kept' : 'bar';
+      const bar = document.createElement('span');
+      bar.className = 'fill';
+      bar.style.height = `${Math.max(6, Math.round(100 * Math.sqrt(pixels / most)))}%`;
+      bar.style.background = `rgb(${grey},${grey},${grey})`;
+      option.append(bar);
+      option.classList.toggle('active', grey === active);
+      return option;
+    }));
+    histogram.setAttribute('aria-activedescendant', `grey-${active}`);
+    if (document.activeElement === histogram) {
+      $(`grey-${active}`).scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    }
+  }
+  const moved = levels.filter((l) => !kept.includes(l.grey)).reduce((sum, l) => sum + l.count, 0);
+  setText($('kept-text'), `Kept: ${[...kept].sort((a, b) => b - a).join(', ') || 'none'}. ` +
+    `${count(moved, 'pixel moves', 'pixels move')} to the nearest of them.`);
+  $('mend-greys').disabled = kept.length === 0;
+  return `The image has ${levels.length} greys; at most 4 fit. The four that change the picture ` +
+    'least are kept at first; choose others below, and see the result beside the image. ';
+}
+
+// ---- The whole page ----
+
+let lastAnnouncement = null;
+let lastFocus = null;
+
+export function render(state, helpers) {
+  const { entries, shownId } = state;
+  const used = helpers.usedNames(entries);
+  const i = entries.findIndex((e) => e.id === shownId);
+  const entry = i < 0 ? null : entries[i];
+  const v = entry && helpers.version(entry);
+  const ending = entry && helpers.shownEnding(entry, used[i]);
+
+  document.body.dataset.state = !entry ? 'ready' : !ending ? 'converting'
+    : ending.status === 0 ? 'converted' : 'refused';
+  document.body.classList.toggle('first-visit', entries.length === 0);
+  setText($('file-name'), entries.length === 0 ? ''
+    : entries.length === 1 ? `Image: ${entries[0].fileName}` : `${entries.length} images`);
+
+  renderList(state, used, helpers);
+
+  // The name field follows the image shown.
+  $('name-field').hidden = !v;
+  if (v) {
+    const wanted = entry.typed ?? v.ending.defaultName;
+    if (document.activeElement !== $('name') && $('name').value !== wanted) {
+      $('name').value = wanted;
+    }
+  }
+
+  // While an image converts, nothing of another (or of its own older self) stays in view.
+  $('converting').hidden = !(entry && !ending);
+  setText($('alert'), ending && ending.status !== 0 ? ending.err : '');
+  $('mended').hidden = !(ending && v.mend);
+  if (ending && v.mend) {
+    setText($('mended-text'), v.mend);
+  }
+  const converted = Boolean(ending && ending.status === 0 && ending.picture);
+  $('result').hidden = !converted;
+  if (converted) {
+    renderConversion(state, ending);
+  }
+  const refusedPicture = ending && ending.status !== 0 ? ending.picture : null;
+  let cause = '';
+  if (refusedPicture) {
+    cause = renderEdges(refusedPicture) + renderGreys(state, refusedPicture, helpers.keptOf(v));
+  }
+  $('cause').hidden = cause === '';
+  setText($('cause-text'), cause.trim());
+
+  if (state.announcement !== lastAnnouncement) {
+    lastAnnouncement = state.announcement;
+    setText($('status'), state.announcement);
+  }
+  if (state.focus && state.focus !== lastFocus) {
+    lastFocus = state.focus;
+    const target = $(state.focus.id);
+    if (target && !target.closest('[hidden]')) {
+      target.focus({ preventScroll: false });
+      target.scrollIntoView({ block: 'nearest' });
+    }
+  }
+}
