@@ -69,9 +69,9 @@ function drawGrid(width, height, scale, shown) {
   }
 }
 
-// The room a picture has across: the window's width, not the page's (reading the page's would
-// lay it out again first).
-const room = () => Math.min(window.innerWidth - 48, 768);
+// The room a picture has across: the pane the image is shown in (never hidden), at most 768.
+const across = () => $('details').clientWidth || window.innerWidth - 48;
+const room = () => Math.min(across(), 768);
 
 function swatch(rgb) {
   const span = document.createElement('span');
@@ -241,10 +241,10 @@ function renderGreys(state, picture, kept) {
   const { width, height } = picture;
   // Side by side, each at least 8 times its size, where there is room for both; else one at a
   // time, with a switch between them, each at least 8 times its size where it fits the window.
-  const across = Math.min(window.innerWidth - 48, 1200);
-  const sideBySide = width * 8 * 2 + 32 <= across;
-  const scale = sideBySide ? scaleFor(width, across / 2 - 16, 8)
-    : Math.max(1, Math.min(16, Math.floor(across / width)));
+  const wide = across();
+  const sideBySide = width * 8 * 2 + 32 <= wide;
+  const scale = sideBySide ? scaleFor(width, wide / 2 - 16, 8)
+    : Math.max(1, Math.min(16, Math.floor(wide / width)));
   const showOriginal = !sideBySide && state.showOriginal;
   $('compare').hidden = sideBySide;
   $('compare').setAttribute('aria-pressed', String(showOriginal));
