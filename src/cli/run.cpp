@@ -1,7 +1,9 @@
 #include "cli/run.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "cli/text.h"
 #include "input/input.h"
@@ -12,15 +14,44 @@ namespace pindrel {
 
 namespace {
 
-// The message's "%s" is the path as typed: put there as printf would, with no printf to pull
-// into the WebAssembly module, which compiles what it calls as it first calls it.
-std::string unable_to_open(const std::string& path) {
-    const std::string_view format = text::unable_to_open;
-    const auto at = format.find("%s");
+// A message with each "%s" in turn made one of `values`, as typed: as printf would, with no
+// printf to pull into the WebAssembly module, which compiles all it holds.
+std::string filled(std::string_view format, std::initializer_list<std::string_view> values) {
     std::string message;
-    message.reserve(format.size() + path.size());
-    message.append(format.substr(0, at)).append(path).append(format.substr(at + 2));
-    return message;
+    for (const std::string_view value : values) {
+        const auto at = format.find("%s");
+        message.append(format.substr(0, at)).append(value);
+        format.remove_prefix(at + 2);
+    }
+    return message.append(format);
+}
+
+std::string unable_to_open(const std::string& path) {
+    return filled(text::unable_to_open, {path});
+}
+
+std::string message_for(misuse problem, const std::string& option) {
+    switch (problem) {
+    case misuse::unknown_option:
+        return filled(text::unknown_option, {option});
+    case misuse::takes_no_value:
+        return filled(text::takes_no_value, {option});
+    case misuse::needs_value:
+        return filled(text::needs_value, {option});
+    case misuse::not_a_tile_number:
+        return filled(text::not_a_tile_number, {option});
+    case misuse::not_a_sprite_size:
+        return filled(text::not_a_sprite_size, {option});
+    case misuse::first_tile_without_map:
+        return text::first_tile_without_map;
+    case misuse::map_with_tall_sprites:
+        return text::map_with_tall_sprites;
+    case misuse::no_image:
+        return text::no_image;
+    case misuse::none:
+        break;
+    }
+    return "";
 }
 
 // Every refusal of the decoding front is a file that cannot be opened as an image, but one:
@@ -35,8 +66,16 @@ std::string message_for(const conversion& result, const std::string& path) {
         return text::width_not_multiple;
     case conversion::outcome::height_not_multiple:
         return text::height_not_multiple;
+    case conversion::outcome::height_not_multiple_of_16:
+        return text::height_not_multiple_of_16;
     case conversion::outcome::too_many_colors:
         return text::too_many_colors;
+    case conversion::outcome::more_than_two_colors:
+        return text::more_than_two_colors;
+    case conversion::outcome::too_many_tiles:
+        return filled(text::too_many_tiles,
+                      {std::to_string(result.distinct_tiles), std::to_string(256 - result.tile_limit),
+                       std::to_string(result.tile_limit)});
     }
     return "";
 }
@@ -44,6 +83,12 @@ std::string message_for(const conversion& result, const std::string& path) {
 void print_info(std::FILE* out) {
     std::fputs(text::help, out);
     std::fputc('\n', out);
+}
+
+// Told on `err`, as misuse; nothing on `out`.
+int misused(const command& cmd, std::FILE* err) {
+    std::fputs(message_for(cmd.problem, cmd.option).c_str(), err);
+    return exit_usage;
 }
 
 } // namespace
@@ -60,7 +105,7 @@ conversion convert_command(const command& cmd,
     // could not read.
     const std::string cannot_open = unable_to_open(cmd.image_path);
     const platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
-    return convert_image(*bytes, {}, {&box, avoid_known_faults});
+    return convert_image(*bytes, cmd.options, {&box, avoid_known_faults});
 }
 
 int report(const command& cmd, const conversion& result, std::FILE* out, std::FILE* err) {
@@ -69,6 +114,9 @@ int report(const command& cmd, const conversion& result, std::FILE* out, std::FI
         return exit_failure;
     }
     write_c_array(out, cmd.array_name, result.tiles);
+    if (cmd.options.map) {
+        write_c_array(out, cmd.map_name, result.map);
+    }
     if (std::fflush(out) != 0 || std::ferror(out)) {
         // Every write after the first failure fails too, and the last says why.
         if (platform::broken_pipe(errno)) {
@@ -87,9 +135,15 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
     case action::help:
         print_info(out);
         return exit_ok;
+    case action::options_help:
+        print_info(out);
+        std::fputs(text::options, out);
+        return exit_ok;
     case action::usage_error:
         print_info(out);
         return exit_usage;
+    case action::misuse:
+        return misused(cmd, err);
     case action::convert:
         break;
     }

@@ -27,7 +27,17 @@ inline constexpr const char* help = "############     MORVASK     ############\n
                                     "\tarray with hex pairs that form the 16 bytes of each 8x8\n"
                                     "\ttile. Each pair's bit tuples form a 4 color encoding.";
 
-// printf format: the image path as typed.
+// The options, printed after the help text by --help.
+inline constexpr const char* options =
+    "Options, before the image (-- ends them):\n"
+    "\t--map[=MAPNAME]\teach distinct tile once, then the array MAPNAME\n"
+    "\t\t\t(NAME_map): the tile number of each 8x8 cell\n"
+    "\t--first-tile=N\twith --map: tile numbers from N (0 to 255)\n"
+    "\t--sprites=8x16\ttiles in the order 8x16 sprites draw them\n"
+    "\t--1bpp\t\t1 bit per pixel, 8 bytes a tile: at most 2 colors\n"
+    "\t--help\t\tthis text and these options\n";
+
+// Formats: "%s" is what the message names, as typed; each "%s" in turn.
 inline constexpr const char* unable_to_open = "(;^_^) Oopsie! Unable to open file -> %s\n";
 inline constexpr const char* width_not_multiple =
     "(;^_^) Oopsie! Image width is not a multiple of 8.\n";
@@ -37,5 +47,26 @@ inline constexpr const char* too_many_colors = "(;^_^) Oopsie! The image has mor
 inline constexpr const char* unable_to_write = "(;^_^) Oopsie! Unable to write the output.\n";
 inline constexpr const char* no_sandbox =
     "(;^_^) Oopsie! Unable to sandbox the image decoder on this system.\n";
+inline constexpr const char* height_not_multiple_of_16 =
+    "(;^_^) Oopsie! Image height is not a multiple of 16 for 8x16 sprites.\n";
+inline constexpr const char* more_than_two_colors =
+    "(;^_^) Oopsie! The image has more than 2 colors for 1 bit per pixel.\n";
+// The count of distinct tiles, the first tile number, and how many the numbers hold.
+inline constexpr const char* too_many_tiles =
+    "(;^_^) Oopsie! The image has %s distinct tiles; tile numbers %s to 255 hold %s.\n";
+
+// The options the command line cannot take: exit status 2.
+inline constexpr const char* unknown_option = "(;^_^) Oopsie! Unknown option %s.\n";
+inline constexpr const char* takes_no_value = "(;^_^) Oopsie! The option %s takes no value.\n";
+inline constexpr const char* needs_value = "(;^_^) Oopsie! The option %s needs a value.\n";
+inline constexpr const char* not_a_tile_number =
+    "(;^_^) Oopsie! The option %s takes a tile number from 0 to 255.\n";
+inline constexpr const char* not_a_sprite_size =
+    "(;^_^) Oopsie! The option %s takes 8x16 only.\n";
+inline constexpr const char* first_tile_without_map =
+    "(;^_^) Oopsie! The option --first-tile needs --map.\n";
+inline constexpr const char* map_with_tall_sprites =
+    "(;^_^) Oopsie! The options --map and --sprites=8x16 do not go together.\n";
+inline constexpr const char* no_image = "(;^_^) Oopsie! The options need an image after them.\n";
 
 } // namespace pindrel::text

@@ -13,8 +13,12 @@
 
 namespace pindrel {
 
-// How to convert. (Nothing to choose yet: one way.)
-struct conversion_options {};
+// How to convert: the command line's options.
+struct conversion_options {
+    bool map = false;        // each distinct tile once, and the map of which goes where
+    unsigned first_tile = 0; // the map's first tile number, 0 to 255
+    tile_form form;          // 1 bit a pixel; the order of 8x16 sprites (not with a map)
+};
 
 struct conversion {
     enum class outcome {
@@ -22,14 +26,23 @@ struct conversion {
         refused, // by the decoding front: `reason` says why, and there is no picture
         width_not_multiple,
         height_not_multiple,
+        height_not_multiple_of_16, // for 8x16 sprites
         too_many_colors,
+        more_than_two_colors, // for 1 bit a pixel
+        too_many_tiles,       // more distinct tiles than the map's numbers hold
     };
     outcome what = outcome::refused;
     refusal reason = refusal::none;
     // The decoded picture, whatever became of it after decoding.
     std::optional<decoded_image> picture;
-    // The tile bytes, when converted: 16 a tile, tiles in reading order.
+    // The tile bytes, when converted: 16 a tile (8 for 1 bit), tiles in reading order (in 8x16
+    // sprites' order; with a map, each distinct tile once).
     std::vector<std::uint8_t> tiles;
+    // With a map: the tile number of each 8x8 cell, rows from the top; how many distinct tiles
+    // the image holds, and how many the numbers hold.
+    std::vector<std::uint8_t> map;
+    std::uint64_t distinct_tiles = 0;
+    unsigned tile_limit = 0;
 
     grey_image image() const {
         return picture ? grey_image{picture->width, picture->height, picture->grey()} : grey_image{};

@@ -56,4 +56,33 @@ std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std:
 void pack_in_bands(const grey_image& image, const grey_levels& levels,
                    const std::function<void(std::span<const std::uint8_t>)>& take);
 
+// The form of the tiles: 2 bits a pixel (16 bytes a tile), or 1 bit (8 bytes a tile, a byte a
+// row, the leftmost pixel in bit 7, 1 for the darker of at most two greys: the low bits of
+// the 2-bit form); in reading order, or in the order 8x16 sprites draw them (for each band of
+// 16 rows from the top, for each 8-pixel column from the left, the upper tile, then the lower).
+struct tile_form {
+    bool one_bit = false;
+    bool tall_sprites = false; // the height a multiple of 16
+    std::size_t tile_size() const { return one_bit ? 8 : 16; }
+};
+
+// Every tile of the image in that form. Width and height must be multiples of 8 (of 16, for
+// tall sprites), and `levels` the image's own (at most two, for one bit).
+std::vector<std::uint8_t> tiles_in_form(const grey_image& image, const grey_levels& levels,
+                                        const tile_form& form);
+
+// The distinct tiles of an image and its map, in reading order.
+struct tile_map {
+    std::vector<std::uint8_t> tiles; // each distinct tile once, in order of first appearance
+    std::vector<std::uint8_t> map;   // for each 8x8 cell, rows from the top: its tile's number
+    std::uint64_t distinct = 0;      // how many distinct tiles the image holds
+};
+
+// The tiles numbered from `first`, at most 256 - first of them; distinct means byte for byte.
+// Found by hashing, the bytes of a tile kept only for the numbers given: an image of more
+// distinct tiles than the numbers hold gives no tiles and no map, only their count, and holds
+// less than its tile bytes would while counting them.
+tile_map map_tiles(const grey_image& image, const grey_levels& levels, bool one_bit,
+                   unsigned first);
+
 } // namespace pindrel

@@ -1,0 +1,235 @@
+// The command line's options, run on the built tool (native, Windows or npm): a table of small
+// images per option and combination, held to a literal model of each form; the refusals and
+// the misuse, each with its one message and status.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_support.h"
+#include "reference.h"
+
+namespace {
+
+using namespace cli;
+using tile = std::vector<std::uint8_t>;
+
+class Options : public temp_dir_test {};
+
+// The 2-bit tiles of a picture, in reading order, as the literal model packs them.
+std::vector<tile> tiles_of(const bytes& grey, int width, int height) {
+    const auto indices = reference::ranks(grey);
+    std::vector<tile> tiles;
+    for (int ty = 0; ty < height / 8; ++ty) {
+        for (int tx = 0; tx < width / 8; ++tx) {
+            tile t;
+            for (int r = 0; r < 8; ++r) {
+                int low = 0;
+                int high = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const int index = indices[static_cast<std::size_t>((ty * 8 + r) * width + tx * 8 + k)];
+                    low = low << 1 | (index & 1);
+                    high = high << 1 | (index >> 1);
+                }
+                t.push_back(static_cast<std::uint8_t>(low));
+                t.push_back(static_cast<std::uint8_t>(high));
+            }
+            tiles.push_back(t);
+        }
+    }
+    return tiles;
+}
+
+// The form each option asks for, from the 2-bit tiles in reading order.
+std::vector<tile> one_bit(const std::vector<tile>& tiles) {
+    std::vector<tile> out;
+    for (const auto& t : tiles) {
+        tile low;
+        for (std::size_t r = 0; r < 8; ++r) {
+            low.push_back(t[2 * r]);
+        }
+        out.push_back(low);
+    }
+    return out;
+}
+
+std::vector<tile> tall_sprites(const std::vector<tile>& tiles, int width) {
+    const auto across = static_cast<std::size_t>(width / 8);
+    std::vector<tile> out;
+    for (std::size_t band = 0; band < tiles.size(); band += 2 * across) {
+        for (std::size_t tx = 0; tx < across; ++tx) {
+            out.push_back(tiles[band + tx]);
+            out.push_back(tiles[band + across + tx]);
+        }
+    }
+    return out;
+}
+
+struct mapped {
+    std::vector<tile> tiles;
+    bytes map;
+};
+mapped mapped_from(const std::vector<tile>& tiles, int first) {
+    mapped m;
+    for (const auto& t : tiles) {
+        const auto found = std::find(m.tiles.begin(), m.tiles.end(), t);
+        if (found == m.tiles.end()) {
+            m.tiles.push_back(t);
+        }
+        m.map.push_back(static_cast<std::uint8_t>(first + (std::find(m.tiles.begin(), m.tiles.end(), t) - m.tiles.begin())));
+    }
+    return m;
+}
+
+bytes joined(const std::vector<tile>& tiles) {
+    bytes all;
+    for (const auto& t : tiles) {
+        all.insert(all.end(), t.begin(), t.end());
+    }
+    return all;
+}
+
+// A picture of tiles: cell (tx, ty) is tile `kinds[i]` of a few fixed patterns, greys `greys`.
+bytes of_tiles(int across, int down, const std::vector<int>& kinds, const std::vector<int>& greys) {
+    bytes grey(static_cast<std::size_t>(across * 8 * down * 8));
+    for (int y = 0; y < down * 8; ++y) {
+        for (int x = 0; x < across * 8; ++x) {
+            const int kind = kinds[static_cast<std::size_t>((y / 8) * across + x / 8)];
+            const int pick = (x % 8 * (kind + 1) + y % 8 * (kind + 3) + kind * (x % 8) * (y % 8)) %
+                             static_cast<int>(greys.size());
+            grey[static_cast<std::size_t>(y * across * 8 + x)] =
+                static_cast<std::uint8_t>(greys[static_cast<std::size_t>(pick)]);
+        }
+    }
+    return grey;
+}
+
+const std::vector<int> four = {255, 170, 85, 0};
+const std::vector<int> two = {230, 40};
+
+TEST_F(Options, EachFormAndTheirCombinations) {
+    // 2 x 4 tiles: rows of kinds 0 1 / 2 0 / 1 1 / 3 2, repeats among them.
+    const std::vector<int> kinds = {0, 1, 2, 0, 1, 1, 3, 2};
+    const bytes art = of_tiles(2, 4, kinds, four);
+    const bytes duo = of_tiles(2, 4, kinds, two);
+    const std::string art_png = write_png("art.png", 16, 32, art);
+    const std::string duo_png = write_png("duo.png", 16, 32, duo);
+    const auto art_tiles = tiles_of(art, 16, 32);
+    const auto duo_tiles = tiles_of(duo, 16, 32);
+    const auto c = [](const std::string& name, const std::vector<tile>& tiles) {
+        return reference::c_array(name, joined(tiles));
+    };
+    const auto with_map = [](const std::string& name, const std::string& map_name, const mapped& m) {
+        return reference::c_array(name, joined(m.tiles)) + reference::c_array(map_name, m.map);
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{art_png, "art"}, c("art", art_tiles)},
+        {{"--sprites=8x16", art_png, "art"}, c("art", tall_sprites(art_tiles, 16))},
+        {{"--1bpp", duo_png, "duo"}, c("duo", one_bit(duo_tiles))},
+        {{"--1bpp", "--sprites=8x16", duo_png}, c("duo_tiles", tall_sprites(one_bit(duo_tiles), 16))},
+        {{"--map", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 0))},
+        {{"--map", art_png, "hero"}, with_map("hero", "hero_map", mapped_from(art_tiles, 0))},
+        {{"--map=level_cells", art_png, "level"}, with_map("level", "level_cells", mapped_from(art_tiles, 0))},
+        {{"--map", "--first-tile=96", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 96))},
+        {{"--first-tile=252", "--map", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 252))},
+        {{"--1bpp", "--map", duo_png}, with_map("duo_tiles", "duo_map", mapped_from(one_bit(duo_tiles), 0))},
+        {{"--map", "--", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 0))},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.args));
+        const auto r = pindrel(k.args);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.out, k.out);
+    }
+    // The map holds four distinct tiles of eight.
+    EXPECT_EQ(mapped_from(art_tiles, 0).tiles.size(), 4u);
+}
+
+TEST_F(Options, RefusedForWhatAnOptionAsks) {
+    const std::string eight_high = write_png("strip.png", 16, 8, pattern(16, 8));
+    const std::string three_greys = write_png("three.png", 8, 16, of_tiles(1, 2, {0, 1}, {255, 128, 0}));
+    // More distinct tiles than numbers from 253 hold (three).
+    const bytes many = of_tiles(5, 1, {0, 1, 2, 3, 4}, four);
+    const std::string five = write_png("five.png", 40, 8, many);
+    const std::size_t distinct = mapped_from(tiles_of(many, 40, 8), 0).tiles.size();
+    ASSERT_GT(distinct, 3u);
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--sprites=8x16", eight_high}, "(;^_^) Oopsie! Image height is not a multiple of 16 for 8x16 sprites.\n"},
+        {{"--1bpp", three_greys}, "(;^_^) Oopsie! The image has more than 2 colors for 1 bit per pixel.\n"},
+        {{"--map", "--first-tile=253", five}, "(;^_^) Oopsie! The image has " + std::to_string(distinct) + " distinct tiles; tile numbers 253 to 255 hold 3.\n"},
+        // The sizes' own messages come first.
+        {{"--sprites=8x16", write_png("narrow.png", 12, 16, pattern(12, 16))}, width_message},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.args));
+        expect_failure(pindrel(k.args), k.message);
+    }
+    // Numbers from 256 - distinct hold them all: it converts.
+    EXPECT_EQ(pindrel({"--map", "--first-tile=" + std::to_string(256 - distinct), five}).exit_status, 0);
+}
+
+TEST_F(Options, MisuseIsToldWithStatus2) {
+    const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--frobnicate", png}, "(;^_^) Oopsie! Unknown option --frobnicate.\n"},
+        {{"--map=x", "--colours=2", png}, "(;^_^) Oopsie! Unknown option --colours.\n"},
+        {{"--1bpp=yes", png}, "(;^_^) Oopsie! The option --1bpp takes no value.\n"},
+        {{"--help=me"}, "(;^_^) Oopsie! The option --help takes no value.\n"},
+        {{"--sprites", png}, "(;^_^) Oopsie! The option --sprites needs a value.\n"},
+        {{"--map", "--first-tile", png}, "(;^_^) Oopsie! The option --first-tile needs a value.\n"},
+        {{"--sprites=16x16", png}, "(;^_^) Oopsie! The option --sprites=16x16 takes 8x16 only.\n"},
+        {{"--map", "--first-tile=256", png}, "(;^_^) Oopsie! The option --first-tile=256 takes a tile number from 0 to 255.\n"},
+        {{"--map", "--first-tile=-1", png}, "(;^_^) Oopsie! The option --first-tile=-1 takes a tile number from 0 to 255.\n"},
+        {{"--map", "--first-tile=0x10", png}, "(;^_^) Oopsie! The option --first-tile=0x10 takes a tile number from 0 to 255.\n"},
+        {{"--first-tile=3", png}, "(;^_^) Oopsie! The option --first-tile needs --map.\n"},
+        {{"--map", "--sprites=8x16", png}, "(;^_^) Oopsie! The options --map and --sprites=8x16 do not go together.\n"},
+        {{"--map"}, "(;^_^) Oopsie! The options need an image after them.\n"},
+        {{"--"}, "(;^_^) Oopsie! The options need an image after them.\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.args));
+        const auto r = pindrel(k.args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, k.message);
+        EXPECT_EQ(r.exit_status, 2);
+    }
+}
+
+TEST_F(Options, HelpAndTheEndOfOptions) {
+    const auto help = pindrel({"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with(pindrel({"help"}).out)) << "the help text first";
+    EXPECT_NE(help.out.find("\t--map[=MAPNAME]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\t--first-tile=N"), std::string::npos);
+    EXPECT_NE(help.out.find("\t--sprites=8x16"), std::string::npos);
+    EXPECT_NE(help.out.find("\t--1bpp"), std::string::npos);
+    // An image whose name begins with "--" is reached after "--"; a single "-" is still
+    // standard input, and options come before it.
+    const bytes grey = pattern(8, 8);
+    write_png("--odd.png", 8, 8, grey);
+    const std::string png = read(write_png("in.png", 8, 8, grey));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    expect_converted(pindrel({"--", "--odd.png", "odd"}), "odd", grey, 8, 8);
+    EXPECT_EQ(pindrel({"--map", "-", "in"}, {.input = png}).out,
+              pindrel({"--map", "in.png", "in"}).out);
+    // Three or more arguments after the options: the help text, as without them.
+    const auto three = pindrel({"--map", "a.png", "b", "c"});
+    EXPECT_EQ(three.out, pindrel({"help"}).out);
+    EXPECT_EQ(three.exit_status, 2);
+}
+
+} // namespace
