@@ -69,16 +69,16 @@ async function next() {
       stop(data.ending);
     }
   };
-  worker.postMessage({ id, bytes, fileName: job.fileName, arrayName: job.arrayName }, [bytes]);
+  worker.postMessage({ id, bytes, fileName: job.fileName, arrayName: job.arrayName, options: job.options }, [bytes]);
 }
 
-// `pindrel FILE NAME` on an image's bytes (a File, or bytes made here); NAME null is the name
-// the command line gives the file. Resolves with the tool's status, output and message, the
-// name it gives the file, and the decoded picture with its grey counts and tile bytes; or
-// with null, for a conversion forgotten before it started.
-export function convert(source, fileName, arrayName = null) {
+// `pindrel [OPTIONS] FILE NAME` on an image's bytes (a File, or bytes made here); NAME null
+// is the name the command line gives the file. Resolves with the tool's status, output and
+// message, the name it gives the file, and the decoded picture with its grey counts, tile
+// bytes and map; or with null, for a conversion forgotten before it started.
+export function convert(source, fileName, arrayName = null, options = []) {
   return new Promise((resolve) => {
-    waiting.push({ source, fileName, arrayName, resolve });
+    waiting.push({ source, fileName, arrayName, options, resolve });
     next();
   });
 }

@@ -8,7 +8,7 @@ import { bestKept, cropToTiles, describeGreys, greyLevels, mendGreys, padToTiles
 import { distinctNames, fileNameFor } from './names.js';
 import { greyPng } from './png.js';
 import { render } from './render.js';
-import { createStore, initialState, withEntry } from './store.js';
+import { createStore, initialState, optionArgs, withEntry } from './store.js';
 
 const store = createStore(initialState);
 const $ = (id) => document.getElementById(id);
@@ -33,16 +33,19 @@ export function usedNames(entries) {
   return wanted.map((name) => (name === null ? { name: null, clashed: null } : distinct[k++]));
 }
 
-// The conversion shown for an entry: under the name it is given; null while that is made.
-export function shownEnding(entry, used) {
+// The conversion shown for an entry: under the name it is given and the options chosen; null
+// while that is made.
+export function shownEnding(entry, used, options = store.state.options) {
   const v = version(entry);
   if (!v) {
     return null;
   }
-  if (used.name === v.ending.defaultName && entry.typed === null) {
+  const args = optionArgs(options).join(' ');
+  if (used.name === v.ending.defaultName && entry.typed === null && args === '') {
     return v.ending;
   }
-  return entry.named && entry.named.name === used.name && entry.named.at === entry.at ? entry.named.ending : null;
+  const { named } = entry;
+  return named && named.name === used.name && named.at === entry.at && named.args === args ? named.ending : null;
 }
 
 const entryOf = (id) => store.state.entries.find((e) => e.id === id);
@@ -59,11 +62,12 @@ async function nameAll() {
     const { name } = used[i];
     const { at } = entry;
     const v = version(entry);
+    const options = optionArgs(store.state.options);
     store.update((s) => withEntry(s, entry.id, (e) => ({ pending: e.pending + 1 })));
-    const ending = await convert(v.source, v.fileName, name);
+    const ending = await convert(v.source, v.fileName, name, options);
     store.update((s) => withEntry(s, entry.id, (e) => ({
       pending: e.pending - 1,
-      named: ending && e.at === at ? { name, at, ending } : e.named,
+      named: ending && e.at === at ? { name, at, args: options.join(' '), ending } : e.named,
     })));
   }));
 }
@@ -160,9 +164,13 @@ async function mend(picture, description) {
   store.update(() => ({ focus: { id: 'download-image' }, announcement: `${description} ${announceResult(mended)}` }));
 }
 
-// The greys kept of a refused picture: those chosen, or at first the four that lose least.
+// The most greys a conversion takes: four, or two at 1 bit a pixel.
+const mostGreys = () => (store.state.options.oneBit ? 2 : 4);
+
+// The greys kept of a refused picture: those chosen, or at first those that lose least.
 export function keptOf(v) {
-  return v.kept ?? bestKept(greyLevels(v.ending.picture));
+  const most = mostGreys();
+  return v.kept && v.kept.length <= most ? v.kept : bestKept(greyLevels(v.ending.picture), most);
 }
 
 function toggleGrey(grey) {
@@ -174,12 +182,12 @@ function toggleGrey(grey) {
   if (kept.includes(grey)) {
     next = kept.filter((g) => g !== grey);
     said = `Grey ${grey} mended away.`;
-  } else if (kept.length < 4) {
+  } else if (kept.length < mostGreys()) {
     next = [...kept, grey].sort((a, b) => b - a);
     said = `Grey ${grey} kept.`;
   } else {
     next = kept;
-    said = `Four greys are kept already (${kept.join(', ')}): let one go first.`;
+    said = `${mostGreys() === 4 ? 'Four' : 'Two'} greys are kept already (${kept.join(', ')}): let one go first.`;
   }
   store.update((s) => ({
     ...withEntry(s, entry.id, (e) => ({ versions: e.versions.map((x, i) => (i === e.at ? { ...x, kept: next } : x)) })),
@@ -279,9 +287,12 @@ $('mend-greys').addEventListener('click', () => {
   mend(mendGreys(v.ending.picture, kept), describeGreys(greyLevels(v.ending.picture), kept));
 });
 
+// Whole tiles: 8 x 8, or 8 x 16 for 8x16 sprites.
+const tileHeight = () => (store.state.options.tallSprites && !store.state.options.map ? 16 : 8);
+
 $('crop').addEventListener('click', () => {
   const { picture } = version(shownNow().entry).ending;
-  const cropped = cropToTiles(picture);
+  const cropped = cropToTiles(picture, tileHeight());
   mend(cropped, `Cropped to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
     `${cropped.width} × ${cropped.height}, dropping ${picture.width - cropped.width} columns at ` +
     `the right and ${picture.height - cropped.height} rows at the bottom.`);
@@ -289,7 +300,7 @@ $('crop').addEventListener('click', () => {
 
 $('pad').addEventListener('click', () => {
   const { picture } = version(shownNow().entry).ending;
-  const padded = padToTiles(picture);
+  const padded = padToTiles(picture, tileHeight());
   mend(padded, `Padded to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
     `${padded.width} × ${padded.height}, adding ${padded.width - picture.width} columns at the ` +
     `right and ${padded.height - picture.height} rows at the bottom in grey ` +
@@ -350,9 +361,28 @@ $('download-all').addEventListener('click', async () => {
   save(zipSync(members, { level: 9 }), 'pindrel-tiles.zip', 'application/zip');
 });
 
+// The options: every image converted again with them.
+function setOptions(change) {
+  store.update((s) => ({ options: { ...s.options, ...change } }));
+  nameAll().then(() => {
+    const entry = entryOf(store.state.shownId);
+    if (entry) {
+      store.update(() => ({ announcement: announceResult(entry) }));
+    }
+  });
+}
+$('option-map').addEventListener('change', () => setOptions({ map: $('option-map').checked }));
+$('option-first-tile').addEventListener('change', () => {
+  const n = Math.max(0, Math.min(255, Math.floor(Number($('option-first-tile').value) || 0)));
+  setOptions({ firstTile: n });
+});
+$('option-tall').addEventListener('change', () => setOptions({ tallSprites: $('option-tall').checked }));
+$('option-one-bit').addEventListener('change', () => setOptions({ oneBit: $('option-one-bit').checked }));
+
 $('compare').addEventListener('click', () => store.update((s) => ({ showOriginal: !s.showOriginal })));
 window.addEventListener('resize', () => store.update(() => ({})));
 
 startWorker();
-store.subscribe((state) => render(state, { usedNames, shownEnding, version, keptOf }));
-render(store.state, { usedNames, shownEnding, version, keptOf });
+const helpers = { usedNames, shownEnding, version, keptOf, tileHeight };
+store.subscribe((state) => render(state, helpers));
+render(store.state, helpers);

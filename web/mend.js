@@ -159,21 +159,21 @@ function reframe(picture, width, height, fill) {
   return { width, height, grey };
 }
 
-// Without the columns at the right and the rows at the bottom beyond the last whole tile;
-// null for a picture narrower or lower than a tile, which would keep nothing.
-export function cropToTiles(picture) {
+// Without the columns at the right and the rows at the bottom beyond the last whole tile (of
+// 8 x `tall`); null for a picture narrower or lower than a tile, which would keep nothing.
+export function cropToTiles(picture, tall = 8) {
   const width = picture.width - (picture.width % 8);
-  const height = picture.height - (picture.height % 8);
+  const height = picture.height - (picture.height % tall);
   return width > 0 && height > 0 ? reframe(picture, width, height, 0) : null;
 }
 
-// With columns at the right and rows at the bottom up to the next whole tile, in the
-// brightest grey the picture holds.
-export function padToTiles(picture) {
-  const up = (side) => Math.ceil(side / 8) * 8;
+// With columns at the right and rows at the bottom up to the next whole tile (of 8 x `tall`),
+// in the brightest grey the picture holds.
+export function padToTiles(picture, tall = 8) {
+  const up = (side, unit) => Math.ceil(side / unit) * unit;
   let brightest = 0;
   for (const g of picture.grey) {
     brightest = Math.max(brightest, g);
   }
-  return reframe(picture, up(picture.width), up(picture.height), brightest);
+  return reframe(picture, up(picture.width, 8), up(picture.height, tall), brightest);
 }

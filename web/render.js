@@ -3,8 +3,8 @@
 // has changed.
 import { count, greyLevels, mendGreys, nearestKept } from './mend.js';
 import {
-  colourAt, colourNumbers, coloursOfGreys, packedFaded, packedGreys, packedMark, packedShades,
-  scaleFor, shades, wordsOf,
+  cellsPastLimit, coloursOfGreys, packedFaded, packedGreys, packedMark, packedShades, sceneColours,
+  scaleFor, shades, tilesPicture, wordsOf,
 } from './tiles.js';
 
 const $ = (id) => document.getElementById(id);
@@ -146,16 +146,23 @@ function renderList(state, used, helpers) {
 
 // ---- A conversion ----
 
+// The options a conversion was made with, as the tiles' form.
+function formOf(options) {
+  return { ...options, tallSprites: options.tallSprites && !options.map };
+}
+
 function renderConversion(state, ending) {
   const { picture } = ending;
   const { width, height, tiles } = picture;
+  const form = formOf(state.options);
   const fits = width * height <= maxDrawnPixels;
   $('preview').hidden = !fits;
   $('grid-lines').hidden = !fits;
+  // What the Game Boy shows: the scene drawn from the tiles as the array holds them.
+  const colours = fits || form.map ? sceneColours(picture, form) : null;
   if (fits) {
     const scale = scaleFor(width, room(), 1);
     if (changed('preview', ending, scale)) {
-      const colours = colourNumbers(tiles, width, height);
       drawWords($('preview'), width, height, scale, wordsOf(colours, packedShades));
     }
     if (changed('grid', ending, scale, state.grid)) {
@@ -163,16 +170,28 @@ function renderConversion(state, ending) {
     }
   }
   $('grid').checked = state.grid;
+  $('distinct').hidden = !form.map;
+  if (form.map && changed('distinct', ending)) {
+    const strip = tilesPicture(tiles, form.oneBit);
+    drawWords($('distinct-tiles'), strip.width, strip.height, 4, wordsOf(strip.colours, packedShades));
+    setText($('distinct-text'), `${count(picture.distinct, 'distinct tile', 'distinct tiles')} of ` +
+      `${((width / 8) * (height / 8)).toLocaleString('en')}, numbered from ${form.firstTile}; the ` +
+      'scene above is drawn from them through the map, as the Game Boy draws it.');
+  }
   if (changed('legend', ending)) {
-    const tileCount = tiles.length / 16;
+    const size = form.oneBit ? 8 : 16;
+    const tileCount = tiles.length / size;
     $('facts').textContent = `${width} × ${height} pixels: ${width / 8} × ${height / 8} tiles, ` +
-      `${count(tileCount, 'tile', 'tiles')}, ${count(tiles.length, 'byte', 'bytes')}.` +
+      `${count(tileCount, form.map ? 'distinct tile' : 'tile', form.map ? 'distinct tiles' : 'tiles')}, ` +
+      `${count(tiles.length, 'byte', 'bytes')}` +
+      (form.map ? `, and a map of ${count(picture.map.length, 'byte', 'bytes')}` : '') + '.' +
       (fits ? '' : ' Too many pixels to draw here.');
     const levels = greyLevels(picture);
+    const first = (grey) => picture.grey.indexOf(grey);
     document.querySelector('#legend tbody').replaceChildren(...levels.map(({ grey, count: pixels }) => {
       const row = document.createElement('tr');
-      // A level's colour, as the tiles hold its first pixel.
-      const colour = colourAt(tiles, width, picture.grey.indexOf(grey));
+      // A level's colour, as the scene shows its first pixel.
+      const colour = colours ? colours[first(grey)] : levels.findIndex((l) => l.grey === grey);
       for (const [mark, words] of [[swatch([grey, grey, grey]), `${grey}`], [swatch(shades[colour]), `${colour}`], [null, `${pixels}`]]) {
         const cell = document.createElement('td');
         if (mark) {
@@ -200,20 +219,20 @@ function renderConversion(state, ending) {
 
 // ---- A refusal's causes, both where there are two ----
 
-function renderEdges(picture) {
+function renderEdges(picture, tall) {
   const { width, height } = picture;
-  const edges = width % 8 !== 0 || height % 8 !== 0;
+  const edges = width % 8 !== 0 || height % tall !== 0;
   $('edges').hidden = !edges;
   $('edges-picture').hidden = !edges;
   if (!edges) {
     return '';
   }
   const wholeWidth = width - (width % 8);
-  const wholeHeight = height - (height % 8);
+  const wholeHeight = height - (height % tall);
   $('crop').disabled = wholeWidth === 0 || wholeHeight === 0;
   $('crop').title = $('crop').disabled ? 'Smaller than a tile: nothing would be left.' : '';
   const scale = scaleFor(width, room(), 1);
-  if (changed('edges', picture, scale)) {
+  if (changed('edges', picture, scale, tall)) {
     const words = new Uint32Array(width * height);
     for (let y = 0, p = 0; y < height; ++y) {
       for (let x = 0; x < width; ++x, ++p) {
@@ -222,18 +241,20 @@ function renderEdges(picture) {
     }
     drawWords($('cause-picture'), width, height, scale, words);
   }
-  const side = (size, what) => {
-    const beyond = size % 8;
+  const side = (size, what, unit) => {
+    const beyond = size % unit;
     return beyond === 0 ? '' : `The ${what} is ${size} pixels: ${beyond} beyond the last whole ` +
-      `tile. Remove ${beyond}, or add ${8 - beyond} to make ${size - beyond + 8}. `;
+      `${unit === 16 ? '8 × 16 sprite' : 'tile'}. Remove ${beyond}, or add ${unit - beyond} to make ` +
+      `${size - beyond + unit}. `;
   };
-  return side(width, 'width') + side(height, 'height') +
+  return side(width, 'width', 8) + side(height, 'height', tall) +
     'The marked pixels are those beyond the last whole tile. ';
 }
 
 function renderGreys(state, picture, kept) {
   const levels = greyLevels(picture);
-  const many = levels.length > 4;
+  const most = state.options.oneBit ? 2 : 4;
+  const many = levels.length > most;
   $('greys').hidden = !many;
   if (!many) {
     return '';
@@ -261,7 +282,7 @@ function renderGreys(state, picture, kept) {
     drawWords($('mended-picture'), width, height, scale, wordsOf(picture.grey, table));
   }
   const histogram = $('histogram');
-  const most = Math.max(...levels.map((l) => l.count));
+  const largest = Math.max(...levels.map((l) => l.count));
   if (changed('histogram', picture, kept.join(), state.activeGrey)) {
     const ascending = [...levels].reverse();
     const active = ascending.some((l) => l.grey === state.activeGrey) ? state.activeGrey : ascending[0].grey;
@@ -276,7 +297,7 @@ function renderGreys(state, picture, kept) {
       option.className = keep ? 'bar kept' : 'bar';
       const bar = document.createElement('span');
       bar.className = 'fill';
-      bar.style.height = `${Math.max(6, Math.round(100 * Math.sqrt(pixels / most)))}%`;
+      bar.style.height = `${Math.max(6, Math.round(100 * Math.sqrt(pixels / largest)))}%`;
       bar.style.background = `rgb(${grey},${grey},${grey})`;
       option.append(bar);
       option.classList.toggle('active', grey === active);
@@ -291,8 +312,35 @@ function renderGreys(state, picture, kept) {
   setText($('kept-text'), `Kept: ${[...kept].sort((a, b) => b - a).join(', ') || 'none'}. ` +
     `${count(moved, 'pixel moves', 'pixels move')} to the nearest of them.`);
   $('mend-greys').disabled = kept.length === 0;
-  return `The image has ${levels.length} greys; at most 4 fit. The four that change the picture ` +
-    'least are kept at first; choose others below, and see the result beside the image. ';
+  const fit = most === 4 ? 'four' : 'two';
+  return `The image has ${levels.length} greys; at most ${most} fit${most === 2 ? ' at 1 bit per pixel' : ''}. ` +
+    `The ${fit} that change the picture least are kept at first; choose others below, and see the ` +
+    'result beside the image. ';
+}
+
+// A map that needs more numbers than it has: the tiles past them marked.
+function renderTilesPast(picture) {
+  const over = picture.distinct > picture.limit && picture.limit > 0;
+  $('tiles-past').hidden = !over;
+  if (!over) {
+    return '';
+  }
+  const { width, height } = picture;
+  const scale = scaleFor(width, room(), 1);
+  if (changed('tiles-past', picture, scale)) {
+    const past = cellsPastLimit(picture, picture.limit);
+    const across = width / 8;
+    const words = new Uint32Array(width * height);
+    for (let y = 0, p = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x, ++p) {
+        const cell = Math.floor(y / 8) * across + Math.floor(x / 8);
+        words[p] = past.has(cell) ? packedMark : packedFaded[picture.grey[p]];
+      }
+    }
+    drawWords($('tiles-past-picture'), width, height, scale, words);
+  }
+  return `The image has ${picture.distinct.toLocaleString('en')} distinct tiles; the map's ` +
+    `numbers hold ${picture.limit}. The marked tiles are those past them, in order of appearance. `;
 }
 
 // ---- The whole page ----
@@ -315,6 +363,11 @@ export function render(state, helpers) {
     : entries.length === 1 ? `Image: ${entries[0].fileName}` : `${entries.length} images`);
 
   renderList(state, used, helpers);
+  $('option-map').checked = state.options.map;
+  $('option-first-tile').disabled = !state.options.map;
+  $('option-tall').checked = state.options.tallSprites;
+  $('option-tall').disabled = state.options.map; // 8x16 sprites' order has no map
+  $('option-one-bit').checked = state.options.oneBit;
 
   // The name field follows the image shown.
   $('name-field').hidden = !v;
@@ -340,7 +393,8 @@ export function render(state, helpers) {
   const refusedPicture = ending && ending.status !== 0 ? ending.picture : null;
   let cause = '';
   if (refusedPicture) {
-    cause = renderEdges(refusedPicture) + renderGreys(state, refusedPicture, helpers.keptOf(v));
+    cause = renderEdges(refusedPicture, helpers.tileHeight()) +
+      renderGreys(state, refusedPicture, helpers.keptOf(v)) + renderTilesPast(refusedPicture);
   }
   $('cause').hidden = cause === '';
   setText($('cause-text'), cause.trim());

@@ -22,8 +22,8 @@ function ended({ status, message }) {
   return { status, out: new Uint8Array(), err: decoder.decode(message), defaultName: '', picture: null };
 }
 
-// One image: its bytes (which this worker then owns), its file's name, and the array's name,
-// or null for the name the command line gives it.
+// One image: its bytes (which this worker then owns), its file's name, the array's name, or
+// null for the name the command line gives it, and the command line's options.
 onmessage = async ({ data }) => {
   try {
     await convert(data);
@@ -32,7 +32,7 @@ onmessage = async ({ data }) => {
   }
 };
 
-async function convert({ id, bytes, fileName, arrayName }) {
+async function convert({ id, bytes, fileName, arrayName, options }) {
   const output = { 1: [], 2: [] };
   const host = pindrelHost.create({
     read: () => 0,
@@ -69,8 +69,9 @@ async function convert({ id, bytes, fileName, arrayName }) {
     const input = new Uint8Array(bytes);
     const file = new TextEncoder().encode(fileName);
     const name = new TextEncoder().encode(arrayName ?? '');
+    const given = new TextEncoder().encode(options.map((option) => `${option}\0`).join(''));
     return module.pindrel_convert(place(input), input.length, place(file), file.length,
-      place(name), name.length, arrayName === null ? 0 : 1);
+      place(name), name.length, arrayName === null ? 0 : 1, place(given), given.length);
   });
   if (ending.value === undefined) {
     postMessage({ id, ending: ended(ending) });
@@ -92,6 +93,9 @@ async function convert({ id, bytes, fileName, arrayName }) {
     grey: copy(module.pindrel_grey(result), width * height),
     counts: Float64Array.from({ length: 256 }, (_, g) => module.pindrel_grey_count(result, g)),
     tiles: tileSize > 0 ? copy(module.pindrel_tiles(result), tileSize) : null,
+    map: copy(module.pindrel_map(result), module.pindrel_map_size(result)),
+    distinct: module.pindrel_distinct_tiles(result),
+    limit: module.pindrel_tile_limit(result),
   } : null;
   const out = joined(output[1]);
   const answer = {

@@ -35,4 +35,17 @@ export const initialState = {
   focus: null, // { id } of the element to focus once rendered, a new object each time asked
   activeGrey: null, // the grey the keyboard is at in the greys' histogram
   showOriginal: false, // where there is room for one picture only: the image as it is shown
+  // The command line's options, for every image: a map of distinct tiles numbered from
+  // firstTile, 8x16 sprites' order, 1 bit a pixel.
+  options: { map: false, firstTile: 0, tallSprites: false, oneBit: false },
 };
+
+// The options as the command line takes them.
+export function optionArgs(options) {
+  return [
+    ...(options.map ? ['--map'] : []),
+    ...(options.map && options.firstTile > 0 ? [`--first-tile=${options.firstTile}`] : []),
+    ...(options.tallSprites && !options.map ? ['--sprites=8x16'] : []),
+    ...(options.oneBit ? ['--1bpp'] : []),
+  ];
+}

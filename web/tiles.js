@@ -71,3 +71,82 @@ export function scaleFor(width, room, least = 1) {
   const fits = Math.max(1, Math.min(16, Math.floor(room / width)));
   return fits >= least ? fits : Math.max(fits, Math.min(least, Math.floor(4096 / width)));
 }
+
+// The colour numbers of one tile's 64 pixels, rows from the top: 2 bits a pixel (16 bytes,
+// each row its low bits then its high bits), or 1 bit (8 bytes, a row a byte).
+export function tileColours(tiles, index, oneBit) {
+  const size = oneBit ? 8 : 16;
+  const colours = new Uint8Array(64);
+  for (let row = 0; row < 8; ++row) {
+    const low = tiles[index * size + (oneBit ? row : 2 * row)];
+    const high = oneBit ? 0 : tiles[index * size + 2 * row + 1];
+    for (let k = 0; k < 8; ++k) {
+      const bit = 7 - k;
+      colours[row * 8 + k] = ((low >> bit) & 1) | (((high >> bit) & 1) << 1);
+    }
+  }
+  return colours;
+}
+
+// The scene the Game Boy shows of the tile bytes in their form: every 8x8 cell, rows from the
+// top, drawn from the tile the bytes hold for it: in reading order; in 8x16 sprites' order (for
+// each band of 16 rows, each column's upper tile, then its lower); or the map's number, less
+// the first number, of the distinct tiles.
+export function sceneColours(picture, form) {
+  const { width, height, tiles, map } = picture;
+  const across = width / 8;
+  const colours = new Uint8Array(width * height);
+  for (let cell = 0; cell < (width / 8) * (height / 8); ++cell) {
+    const tx = cell % across;
+    const ty = Math.floor(cell / across);
+    const index = form.map ? map[cell] - form.firstTile
+      : form.tallSprites ? Math.floor(ty / 2) * across * 2 + tx * 2 + (ty % 2) : cell;
+    const tile = tileColours(tiles, index, form.oneBit);
+    for (let row = 0; row < 8; ++row) {
+      colours.set(tile.subarray(row * 8, row * 8 + 8), (ty * 8 + row) * width + tx * 8);
+    }
+  }
+  return colours;
+}
+
+// The distinct tiles side by side, `across` to a row: a picture of their colour numbers.
+export function tilesPicture(tiles, oneBit, across = 16) {
+  const count = tiles.length / (oneBit ? 8 : 16);
+  const width = Math.min(count, across) * 8;
+  const height = Math.ceil(count / across) * 8;
+  const colours = new Uint8Array(width * height);
+  for (let t = 0; t < count; ++t) {
+    const tile = tileColours(tiles, t, oneBit);
+    const x = (t % across) * 8;
+    const y = Math.floor(t / across) * 8;
+    for (let row = 0; row < 8; ++row) {
+      colours.set(tile.subarray(row * 8, row * 8 + 8), (y + row) * width + x);
+    }
+  }
+  return { width, height, colours };
+}
+
+// The cells whose tile is a distinct tile past the first `limit` in order of appearance: the
+// tiles that push a map past the numbers it has. Tiles are told apart by their greys, as the
+// tool's ranking of them is the same for equal greys.
+export function cellsPastLimit(picture, limit) {
+  const { width, height, grey } = picture;
+  const across = width / 8;
+  const order = new Map();
+  const past = new Set();
+  for (let cell = 0; cell < across * (height / 8); ++cell) {
+    const x = (cell % across) * 8;
+    const y = Math.floor(cell / across) * 8;
+    let key = '';
+    for (let row = 0; row < 8; ++row) {
+      key += String.fromCharCode(...grey.subarray((y + row) * width + x, (y + row) * width + x + 8));
+    }
+    if (!order.has(key)) {
+      order.set(key, order.size);
+    }
+    if (order.get(key) >= limit) {
+      past.add(cell);
+    }
+  }
+  return past;
+}

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/run.h"
@@ -38,20 +40,38 @@ PINDREL_EXPORT(pindrel_room) std::uint8_t* pindrel_room(std::size_t size) {
     return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
 }
 
-// `pindrel FILE NAME` on the image's bytes, `file_name` for FILE; NAME is `array_name` when
-// `named`, or the name the command line gives FILE. Frees the three blocks it is given. The
-// result is the page's until it frees it.
+// `pindrel [OPTIONS] FILE NAME` on the image's bytes, `file_name` for FILE; NAME is
+// `array_name` when `named`, or the name the command line gives FILE; OPTIONS are the
+// command line's, each ended by a NUL, in `options`. Frees the four blocks it is given. The
+// result is the page's until it frees it; a command line the tool would not convert (an
+// option it cannot take) is told as the tool tells it, with no picture.
 PINDREL_EXPORT(pindrel_convert)
 page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_name,
                              std::size_t file_name_size, char* array_name,
-                             std::size_t array_name_size, int named) {
+                             std::size_t array_name_size, int named, char* options,
+                             std::size_t options_size) {
     const std::string file(file_name, file_name_size);
     const std::string default_name = pindrel::default_array_name(file);
     const std::string name = named ? std::string(array_name, array_name_size) : default_name;
+    std::vector<std::string> args{"pindrel"};
+    for (std::size_t at = 0; at < options_size;) {
+        const std::size_t end = std::string_view(options + at, options_size - at).find('\0');
+        args.emplace_back(options + at, end == std::string_view::npos ? options_size - at : end);
+        at += args.back().size() + 1;
+    }
+    if (args.size() > 1) {
+        args.emplace_back("--"); // the file's name is never an option
+    }
+    args.insert(args.end(), {file, name});
     std::free(file_name);
     std::free(array_name);
-    auto* result =
-        new page_result{pindrel::parse_arguments({"pindrel", file, name}), default_name, {}, {}, 0};
+    std::free(options);
+    auto* result = new page_result{pindrel::parse_arguments(args), default_name, {}, {}, 0};
+    if (result->cmd.what != pindrel::action::convert) {
+        std::free(bytes);
+        result->status = pindrel::run(args, stdout, stderr);
+        return result;
+    }
     // What the tool cannot read comes as no bytes (a folder, or a file larger than it reads,
     // which the page does not read).
     const bool readable = size > 0 && size <= pindrel::max_input_size;
@@ -98,6 +118,20 @@ PINDREL_EXPORT(pindrel_grey) const std::uint8_t* pindrel_grey(const page_result*
 // How many pixels hold the grey `g`.
 PINDREL_EXPORT(pindrel_grey_count) double pindrel_grey_count(const page_result* result, int g) {
     return static_cast<double>(result->greys[static_cast<std::size_t>(g & 255)]);
+}
+
+// With --map: the map, how many distinct tiles the image holds, and how many the numbers hold.
+PINDREL_EXPORT(pindrel_map) const std::uint8_t* pindrel_map(const page_result* result) {
+    return result->conversion.map.data();
+}
+PINDREL_EXPORT(pindrel_map_size) std::size_t pindrel_map_size(const page_result* result) {
+    return result->conversion.map.size();
+}
+PINDREL_EXPORT(pindrel_distinct_tiles) double pindrel_distinct_tiles(const page_result* result) {
+    return static_cast<double>(result->conversion.distinct_tiles);
+}
+PINDREL_EXPORT(pindrel_tile_limit) unsigned pindrel_tile_limit(const page_result* result) {
+    return result->conversion.tile_limit;
 }
 
 // The tile bytes, when converted.

@@ -24,11 +24,11 @@ const screenshots = process.env.SCREENSHOTS;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pindrel-web-'));
 const shades = [[224, 248, 208], [136, 192, 112], [52, 104, 86], [8, 24, 32]];
 
-// The native tool's answer for the same image and name.
-function commandLine(file, name) {
+// The native tool's answer for the same image, name and options.
+function commandLine(file, name, options = []) {
   // The page names a file by its name alone, as `pindrel NAME` does in the file's folder.
   const base = path.basename(file);
-  const args = name === undefined ? [base] : [base, name];
+  const args = [...options, ...(options.length > 0 ? ['--'] : []), ...(name === undefined ? [base] : [base, name])];
   const run = spawnSync(pindrel, args, { cwd: path.dirname(file) });
   return { status: run.status, out: run.stdout.toString('utf8'), err: run.stderr.toString('utf8') };
 }
@@ -899,6 +899,71 @@ test('state a user can trust: the old result hidden while an image converts, the
   const second = (await answer(page)).text;
   assert.notEqual(second, first);
   assert.equal(second, commandLine(changing).out);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+// ---- The options ----
+
+test('options: a scene through its map, 8x16 sprites, 1 bit a pixel, as the command line gives them', async () => {
+  const { page, context, errors } = await openPage();
+  // A 160x144 scene of repeated tiles.
+  const scene = pngOf('title.png', 160, 144, (x, y) => {
+    const tx = Math.floor(x / 8);
+    const ty = Math.floor(y / 8);
+    return ty < 10 ? (tx % 5 === 2 && ty % 4 === 1 && x % 8 > 2 && y % 8 < 3 ? 85 : 170)
+      : ty < 14 ? (x % 8 === 0 || y % 8 === 0 ? 0 : 85) : ((x + y) % 4 === 0 ? 0 : 255);
+  });
+  await choose(page, scene);
+  const plain = await previewColours(page, 160, 144);
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('Each distinct tile once, and a map of them').check();
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  const mapped = commandLine(scene, undefined, ['--map']);
+  assert.equal((await answer(page)).text, mapped.out);
+  const distinct = arrayValues(mapped.out.slice(0, mapped.out.indexOf('};'))).length / 16;
+  assert.match(await page.locator('#distinct-text').textContent(), new RegExp(`^${distinct} distinct tiles of 360, numbered from 0`));
+  // The scene rebuilt from its map is the picture the tiles in reading order show.
+  assert.deepEqual(await previewColours(page, 160, 144), plain);
+  await assertAccessible(page, 'a scene through its map');
+  await page.screenshot({ path: path.join(screenshots, 'scene-through-its-map.png'), fullPage: true });
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download', exact: true }).click()]);
+  assert.equal(fs.readFileSync(await download.path(), 'utf8'), mapped.out, 'both arrays in NAME.c');
+
+  // Numbered from 96, then from too high a number: the tiles past the numbers are marked.
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('First tile number').fill('96');
+  await page.getByLabel('First tile number').dispatchEvent('change');
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  assert.equal((await answer(page)).text, commandLine(scene, undefined, ['--map', '--first-tile=96']).out);
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('First tile number').fill(String(256 - distinct + 1));
+  await page.getByLabel('First tile number').dispatchEvent('change');
+  await page.waitForFunction(() => document.body.dataset.state === 'refused');
+  const tooMany = commandLine(scene, undefined, ['--map', `--first-tile=${256 - distinct + 1}`]);
+  assert.equal(tooMany.status, 1);
+  assert.equal((await answer(page)).alert, tooMany.err);
+  assert.ok(await page.locator('#tiles-past-picture').isVisible());
+
+  // 8x16 sprites and 1 bit a pixel, of a two-grey sprite sheet.
+  await page.getByLabel('First tile number').fill('0');
+  await page.getByLabel('First tile number').dispatchEvent('change');
+  await page.getByLabel('Each distinct tile once, and a map of them').uncheck();
+  const sheet = pngOf('sheet.png', 16, 32, (x, y) => ((x * 7 + y * 3) % 5 < 2 ? 0 : 255));
+  await choose(page, sheet);
+  const sheetPlain = await previewColours(page, 16, 32);
+  for (const [label, args] of [['8 × 16 sprites', ['--sprites=8x16']], ['1 bit per pixel (two colours)', ['--sprites=8x16', '--1bpp']]]) {
+    await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+    await page.getByLabel(label).check();
+    await page.waitForFunction(() => document.body.dataset.state === 'converted');
+    assert.equal((await answer(page)).text, commandLine(sheet, undefined, args).out, label);
+    assert.deepEqual(await previewColours(page, 16, 32), sheetPlain, `${label}: drawn as the Game Boy shows it`);
+  }
+  // Four greys at 1 bit a pixel: refused, two kept by default.
+  await choose(page, pngOf('four.png', 16, 16, fourGreys));
+  assert.equal((await answer(page)).alert, commandLine(path.join(scratch, 'four.png'), undefined, ['--sprites=8x16', '--1bpp']).err);
+  assert.equal((await keptGreys(page)).length, 2);
   assert.deepEqual(errors, []);
   await context.close();
 });
