@@ -1,8 +1,9 @@
 // Writes a four-grey PNG for the benchmarks.
-//   make_bench_image blocky|noisy|flat WIDTH HEIGHT OUT.png
+//   make_bench_image blocky|noisy|flat|tiles256 WIDTH HEIGHT OUT.png
 // blocky: a random grey per 8x8 block with a one-pixel diagonal in another grey;
 // noisy: a random grey per pixel;
-// flat: a random grey per 256x256 area, the kind of picture that decodes fastest.
+// flat: a random grey per 256x256 area, the kind of picture that decodes fastest;
+// tiles256: every 8x8 cell one of 256 tiles of random pixels, each of them used.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -13,7 +14,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fputs("usage: make_bench_image blocky|noisy|flat WIDTH HEIGHT OUT.png\n", stderr);
+        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256 WIDTH HEIGHT OUT.png\n", stderr);
         return 2;
     }
     const std::string kind = argv[1];
@@ -28,6 +29,22 @@ int main(int argc, char** argv) {
     if (kind == "noisy") {
         for (auto& p : pixels) {
             p = greys[random() % 4];
+        }
+    } else if (kind == "tiles256") {
+        std::vector<unsigned char> tiles(256 * 64);
+        for (auto& p : tiles) {
+            p = greys[random() % 4];
+        }
+        for (int cell = 0; cell < (width / 8) * (height / 8); ++cell) {
+            // The first 256 cells take each tile in turn; the rest, any of them.
+            const std::size_t tile = cell < 256 ? static_cast<std::size_t>(cell) : random() % 256;
+            const int cx = cell % (width / 8) * 8;
+            const int cy = cell / (width / 8) * 8;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    at(cx + x, cy + y) = tiles[tile * 64 + static_cast<std::size_t>(y * 8 + x)];
+                }
+            }
         }
     } else {
         const int block = kind == "flat" ? 256 : 8;
