@@ -17,36 +17,6 @@ export const packedFaded = Array.from({ length: 256 }, (_, g) => {
 });
 export const packedGreys = Array.from({ length: 256 }, (_, g) => packed([g, g, g]));
 
-// The colour number of every pixel, from the tile bytes: 16 a tile, tiles in reading order,
-// each row a byte of low bits then a byte of high bits, the leftmost pixel in bit 7.
-export function colourNumbers(tiles, width, height) {
-  const colours = new Uint8Array(width * height);
-  const across = width / 8;
-  for (let tile = 0; tile * 16 < tiles.length; ++tile) {
-    const tx = tile % across;
-    const ty = Math.floor(tile / across);
-    for (let row = 0; row < 8; ++row) {
-      const low = tiles[tile * 16 + 2 * row];
-      const high = tiles[tile * 16 + 2 * row + 1];
-      const at = (ty * 8 + row) * width + tx * 8;
-      for (let k = 0; k < 8; ++k) {
-        const bit = 7 - k;
-        colours[at + k] = ((low >> bit) & 1) | (((high >> bit) & 1) << 1);
-      }
-    }
-  }
-  return colours;
-}
-
-// The colour number of pixel p alone.
-export function colourAt(tiles, width, p) {
-  const x = p % width;
-  const y = Math.floor(p / width);
-  const at = (Math.floor(y / 8) * (width / 8) + Math.floor(x / 8)) * 16 + 2 * (y % 8);
-  const bit = 7 - (x % 8);
-  return ((tiles[at] >> bit) & 1) | (((tiles[at + 1] >> bit) & 1) << 1);
-}
-
 // The colour number each grey would take in a picture of these greys: the number of greys
 // present brighter than it (so the brightest is 0), as the tool ranks them.
 export function coloursOfGreys(greysPresent) {

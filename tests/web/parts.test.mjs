@@ -5,7 +5,7 @@ import test from 'node:test';
 
 import { bestKept, greyLevels, mendGreys, nearestKept } from '../../web/mend.js';
 import { distinctNames, fileNameFor } from '../../web/names.js';
-import { colourNumbers, coloursOfGreys, packedShades, scaleFor, wordsOf } from '../../web/tiles.js';
+import { cellsPastLimit, coloursOfGreys, packedShades, scaleFor, sceneColours, wordsOf } from '../../web/tiles.js';
 
 // Levels from pairs of [grey, pixels].
 const levels = (pairs) => pairs.map(([grey, count]) => ({ grey, count }));
@@ -108,18 +108,43 @@ test('names of many images made distinct in the order listed, the clash said', (
   assert.equal(fileNameFor('', 'x_tiles'), 'x_tiles.c');
 });
 
-test('the tiles read back: colour numbers from the bytes, in reading order', () => {
+test('the tiles read back: colour numbers from the bytes, in each form the options make', () => {
   // Two tiles across: the left all colour 1 (low bits), the right rows of 0, 1, 2, 3, 0, 1, 2, 3.
-  const tiles = new Uint8Array(32);
+  const left = new Uint8Array(16);
+  const right = new Uint8Array(16);
   for (let row = 0; row < 8; ++row) {
-    tiles[2 * row] = 0xFF;
-    tiles[16 + 2 * row] = 0x55;
-    tiles[16 + 2 * row + 1] = 0x33;
+    left[2 * row] = 0xFF;
+    right[2 * row] = 0x55;
+    right[2 * row + 1] = 0x33;
   }
-  const colours = colourNumbers(tiles, 16, 8);
+  const tiles = Uint8Array.from([...left, ...right]);
+  const form = { map: false, firstTile: 0, tallSprites: false, oneBit: false };
+  const colours = sceneColours({ width: 16, height: 8, tiles }, form);
   assert.deepEqual([...colours.subarray(0, 16)], [1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 2, 3, 0, 1, 2, 3]);
   assert.deepEqual([...colours.subarray(112, 128)], [...colours.subarray(0, 16)]);
   assert.deepEqual([...wordsOf(colours.subarray(8, 12), packedShades)], packedShades);
+  // 8x16 sprites give the left column's upper and lower tiles, then the right column's: here
+  // left, right, then right, left. Drawn back in place: the left column left over right.
+  const tall = sceneColours({ width: 16, height: 16, tiles: Uint8Array.from([...left, ...right, ...right, ...left]) },
+    { ...form, tallSprites: true });
+  const at = (x, y) => tall[y * 16 + x];
+  assert.deepEqual([at(0, 0), at(0, 8), at(1, 8), at(8, 0), at(9, 0), at(8, 8)], [1, 0, 1, 0, 1, 1]);
+  // A map from 96: cells through their numbers; 1 bit a pixel, a byte a row.
+  const mapped = sceneColours({ width: 16, height: 8, tiles: Uint8Array.from([...right.filter((_, i) => i % 2 === 0)]), map: [96, 96] },
+    { ...form, map: true, firstTile: 96, oneBit: true });
+  assert.deepEqual([...mapped.subarray(0, 16)], [0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1]);
+});
+
+test('the tiles past a map\'s numbers: distinct tiles beyond the first ones, where they stand', () => {
+  // Cells of kinds a b a c b d: the distinct in order a, b, c, d; from the third on, c and d.
+  const kinds = [10, 20, 10, 30, 20, 40];
+  const grey = new Uint8Array(48 * 8);
+  for (let y = 0; y < 8; ++y) {
+    for (let x = 0; x < 48; ++x) {
+      grey[y * 48 + x] = kinds[Math.floor(x / 8)] + (x % 8 === y ? 1 : 0);
+    }
+  }
+  assert.deepEqual([...cellsPastLimit({ width: 48, height: 8, grey }, 2)], [3, 5]);
 });
 
 test('the colour of each grey as the tool ranks a picture of these greys; the scale drawn', () => {
