@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "decode/decode.h"
-#include "stb/decoder_memory.h"
 #include "input/input.h"
+#include "stb/decoder_memory.h"
 
 int main(int argc, char** argv) {
     std::printf("%-28s %-5s %9s %9s %12s %10s %8s\n", "image", "form", "pixels", "file",

@@ -14,7 +14,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256 WIDTH HEIGHT OUT.png\n", stderr);
+        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256 WIDTH HEIGHT OUT.png\n",
+                   stderr);
         return 2;
     }
     const std::string kind = argv[1];

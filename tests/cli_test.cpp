@@ -332,7 +332,8 @@ TEST_F(Cli, FailedWriteIsReported) {
 TEST_F(Cli, AnOutputOpenedForReadingAndWritingIsAnOutput) {
     const bytes grey = pattern(8, 8);
     const std::string png = write_png("a.png", 8, 8, grey);
-    const auto devnull = pindrel({png, "tiles"}, {.output_path = "/dev/null", .output_read_write = true});
+    const auto devnull =
+        pindrel({png, "tiles"}, {.output_path = "/dev/null", .output_read_write = true});
     EXPECT_EQ(devnull.err, "");
     EXPECT_EQ(devnull.exit_status, 0);
     const std::string file = path("out.c");
@@ -341,9 +342,10 @@ TEST_F(Cli, AnOutputOpenedForReadingAndWritingIsAnOutput) {
     expect_converted({read(file), r.err, r.exit_status}, "tiles", grey, 8, 8);
     if (on_node) { // as Node's own child processes open it
         const auto ignored = run_process(
-            "/usr/bin/env", {"node", "-e", "process.exit(require('child_process').spawnSync(process.argv[1], "
-                           "process.argv.slice(2), {stdio: 'ignore'}).status)",
-                     PINDREL_BINARY, png, "tiles"});
+            "/usr/bin/env", {"node", "-e",
+                             "process.exit(require('child_process').spawnSync(process.argv[1], "
+                             "process.argv.slice(2), {stdio: 'ignore'}).status)",
+                             PINDREL_BINARY, png, "tiles"});
         EXPECT_EQ(ignored.exit_status, 0);
     }
 }

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "decode/decode.h"
-#include "stb/decoder_memory.h"
-#include "input/input.h"
 #include "decode/load.h"
+#include "input/input.h"
+#include "stb/decoder_memory.h"
 
 namespace {
 

@@ -30,7 +30,8 @@ std::vector<tile> tiles_of(const bytes& grey, int width, int height) {
                 int low = 0;
                 int high = 0;
                 for (int k = 0; k < 8; ++k) {
-                    const int index = indices[static_cast<std::size_t>((ty * 8 + r) * width + tx * 8 + k)];
+                    const int index =
+                        indices[static_cast<std::size_t>((ty * 8 + r) * width + tx * 8 + k)];
                     low = low << 1 | (index & 1);
                     high = high << 1 | (index >> 1);
                 }
@@ -79,7 +80,8 @@ mapped mapped_from(const std::vector<tile>& tiles, int first) {
         if (found == m.tiles.end()) {
             m.tiles.push_back(t);
         }
-        m.map.push_back(static_cast<std::uint8_t>(first + (std::find(m.tiles.begin(), m.tiles.end(), t) - m.tiles.begin())));
+        m.map.push_back(static_cast<std::uint8_t>(
+            first + (std::find(m.tiles.begin(), m.tiles.end(), t) - m.tiles.begin())));
     }
     return m;
 }
@@ -122,7 +124,8 @@ TEST_F(Options, EachFormAndTheirCombinations) {
     const auto c = [](const std::string& name, const std::vector<tile>& tiles) {
         return reference::c_array(name, joined(tiles));
     };
-    const auto with_map = [](const std::string& name, const std::string& map_name, const mapped& m) {
+    const auto with_map = [](const std::string& name, const std::string& map_name,
+                             const mapped& m) {
         return reference::c_array(name, joined(m.tiles)) + reference::c_array(map_name, m.map);
     };
     const struct {
@@ -132,13 +135,18 @@ TEST_F(Options, EachFormAndTheirCombinations) {
         {{art_png, "art"}, c("art", art_tiles)},
         {{"--sprites=8x16", art_png, "art"}, c("art", tall_sprites(art_tiles, 16))},
         {{"--1bpp", duo_png, "duo"}, c("duo", one_bit(duo_tiles))},
-        {{"--1bpp", "--sprites=8x16", duo_png}, c("duo_tiles", tall_sprites(one_bit(duo_tiles), 16))},
+        {{"--1bpp", "--sprites=8x16", duo_png},
+         c("duo_tiles", tall_sprites(one_bit(duo_tiles), 16))},
         {{"--map", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 0))},
         {{"--map", art_png, "hero"}, with_map("hero", "hero_map", mapped_from(art_tiles, 0))},
-        {{"--map=level_cells", art_png, "level"}, with_map("level", "level_cells", mapped_from(art_tiles, 0))},
-        {{"--map", "--first-tile=96", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 96))},
-        {{"--first-tile=252", "--map", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 252))},
-        {{"--1bpp", "--map", duo_png}, with_map("duo_tiles", "duo_map", mapped_from(one_bit(duo_tiles), 0))},
+        {{"--map=level_cells", art_png, "level"},
+         with_map("level", "level_cells", mapped_from(art_tiles, 0))},
+        {{"--map", "--first-tile=96", art_png},
+         with_map("art_tiles", "art_map", mapped_from(art_tiles, 96))},
+        {{"--first-tile=252", "--map", art_png},
+         with_map("art_tiles", "art_map", mapped_from(art_tiles, 252))},
+        {{"--1bpp", "--map", duo_png},
+         with_map("duo_tiles", "duo_map", mapped_from(one_bit(duo_tiles), 0))},
         {{"--map", "--", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 0))},
     };
     for (const auto& k : cases) {
@@ -154,7 +162,8 @@ TEST_F(Options, EachFormAndTheirCombinations) {
 
 TEST_F(Options, RefusedForWhatAnOptionAsks) {
     const std::string eight_high = write_png("strip.png", 16, 8, pattern(16, 8));
-    const std::string three_greys = write_png("three.png", 8, 16, of_tiles(1, 2, {0, 1}, {255, 128, 0}));
+    const std::string three_greys =
+        write_png("three.png", 8, 16, of_tiles(1, 2, {0, 1}, {255, 128, 0}));
     // More distinct tiles than numbers from 253 hold (three).
     const bytes many = of_tiles(5, 1, {0, 1, 2, 3, 4}, four);
     const std::string five = write_png("five.png", 40, 8, many);
@@ -164,9 +173,13 @@ TEST_F(Options, RefusedForWhatAnOptionAsks) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--sprites=8x16", eight_high}, "(;^_^) Oopsie! Image height is not a multiple of 16 for 8x16 sprites.\n"},
-        {{"--1bpp", three_greys}, "(;^_^) Oopsie! The image has more than 2 colors for 1 bit per pixel.\n"},
-        {{"--map", "--first-tile=253", five}, "(;^_^) Oopsie! The image has " + std::to_string(distinct) + " distinct tiles; tile numbers 253 to 255 hold 3.\n"},
+        {{"--sprites=8x16", eight_high},
+         "(;^_^) Oopsie! Image height is not a multiple of 16 for 8x16 sprites.\n"},
+        {{"--1bpp", three_greys},
+         "(;^_^) Oopsie! The image has more than 2 colors for 1 bit per pixel.\n"},
+        {{"--map", "--first-tile=253", five},
+         "(;^_^) Oopsie! The image has " + std::to_string(distinct) +
+             " distinct tiles; tile numbers 253 to 255 hold 3.\n"},
         // The sizes' own messages come first.
         {{"--sprites=8x16", write_png("narrow.png", 12, 16, pattern(12, 16))}, width_message},
     };
@@ -175,7 +188,8 @@ TEST_F(Options, RefusedForWhatAnOptionAsks) {
         expect_failure(pindrel(k.args), k.message);
     }
     // Numbers from 256 - distinct hold them all: it converts.
-    EXPECT_EQ(pindrel({"--map", "--first-tile=" + std::to_string(256 - distinct), five}).exit_status, 0);
+    EXPECT_EQ(
+        pindrel({"--map", "--first-tile=" + std::to_string(256 - distinct), five}).exit_status, 0);
 }
 
 TEST_F(Options, MisuseIsToldWithStatus2) {
@@ -191,11 +205,15 @@ TEST_F(Options, MisuseIsToldWithStatus2) {
         {{"--sprites", png}, "(;^_^) Oopsie! The option --sprites needs a value.\n"},
         {{"--map", "--first-tile", png}, "(;^_^) Oopsie! The option --first-tile needs a value.\n"},
         {{"--sprites=16x16", png}, "(;^_^) Oopsie! The option --sprites=16x16 takes 8x16 only.\n"},
-        {{"--map", "--first-tile=256", png}, "(;^_^) Oopsie! The option --first-tile=256 takes a tile number from 0 to 255.\n"},
-        {{"--map", "--first-tile=-1", png}, "(;^_^) Oopsie! The option --first-tile=-1 takes a tile number from 0 to 255.\n"},
-        {{"--map", "--first-tile=0x10", png}, "(;^_^) Oopsie! The option --first-tile=0x10 takes a tile number from 0 to 255.\n"},
+        {{"--map", "--first-tile=256", png},
+         "(;^_^) Oopsie! The option --first-tile=256 takes a tile number from 0 to 255.\n"},
+        {{"--map", "--first-tile=-1", png},
+         "(;^_^) Oopsie! The option --first-tile=-1 takes a tile number from 0 to 255.\n"},
+        {{"--map", "--first-tile=0x10", png},
+         "(;^_^) Oopsie! The option --first-tile=0x10 takes a tile number from 0 to 255.\n"},
         {{"--first-tile=3", png}, "(;^_^) Oopsie! The option --first-tile needs --map.\n"},
-        {{"--map", "--sprites=8x16", png}, "(;^_^) Oopsie! The options --map and --sprites=8x16 do not go together.\n"},
+        {{"--map", "--sprites=8x16", png},
+         "(;^_^) Oopsie! The options --map and --sprites=8x16 do not go together.\n"},
         {{"--map"}, "(;^_^) Oopsie! The options need an image after them.\n"},
         {{"--"}, "(;^_^) Oopsie! The options need an image after them.\n"},
     };

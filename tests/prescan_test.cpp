@@ -103,7 +103,12 @@ TEST(Prescan, GifFirstFrame) {
         return std::string("\x2C") + le16(3) + le16(5) + le16(width) + le16(height) + '\0';
     };
     const std::string control = std::string("\x21\xF9\x04\x04\x0A\x00\x00\x00", 8);
-    const std::string comment = std::string("\x21\xFE\x03" "abc" "\x02" "de" "\x00", 10);
+    const std::string comment = std::string("\x21\xFE\x03"
+                                            "abc"
+                                            "\x02"
+                                            "de"
+                                            "\x00",
+                                            10);
     const struct {
         const char* what;
         std::string bytes;

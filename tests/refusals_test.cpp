@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "stb/decoder_memory.h"
-#include "input/input.h"
 #include "decode/load.h"
+#include "input/input.h"
+#include "stb/decoder_memory.h"
 
 namespace {
 
@@ -339,8 +339,7 @@ refusal ending_of(const bytes& input) {
     const pid_t child = fork();
     if (child == 0) {
         const pindrel::platform::box box({"fault\n", fault_status}, {"time\n", cpu_time_status});
-        const auto result =
-            pindrel::load_image(input, {.box = &box, .avoid_known_faults = false});
+        const auto result = pindrel::load_image(input, {.box = &box, .avoid_known_faults = false});
         _exit(static_cast<int>(result.reason));
     }
     int status = 0;

@@ -41,7 +41,8 @@ TEST(MapTiles, AsThePlainModelHasThem) {
          {std::tuple{4, 3, 3, 0u, false}, std::tuple{20, 18, 40, 96u, false},
           std::tuple{20, 18, 40, 230u, false}, std::tuple{64, 64, 4096, 0u, false},
           std::tuple{8, 8, 6, 0u, true}}) {
-        SCOPED_TRACE(testing::Message() << across << " x " << down << ", " << kinds << " kinds, from " << first);
+        SCOPED_TRACE(testing::Message()
+                     << across << " x " << down << ", " << kinds << " kinds, from " << first);
         bytes grey = picture(across, down, kinds, random);
         if (one_bit) { // two greys
             for (auto& g : grey) {

@@ -37,8 +37,9 @@ std::string default_array_name(const std::string& image_path) {
 
 std::string default_map_name(const std::string& array_name) {
     constexpr std::string_view tiles = "_tiles";
-    return array_name.ends_with(tiles) ? array_name.substr(0, array_name.size() - tiles.size()) + "_map"
-                                       : array_name + "_map";
+    return array_name.ends_with(tiles)
+               ? array_name.substr(0, array_name.size() - tiles.size()) + "_map"
+               : array_name + "_map";
 }
 
 namespace {

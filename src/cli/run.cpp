@@ -74,8 +74,8 @@ std::string message_for(const conversion& result, const std::string& path) {
         return text::more_than_two_colors;
     case conversion::outcome::too_many_tiles:
         return filled(text::too_many_tiles,
-                      {std::to_string(result.distinct_tiles), std::to_string(256 - result.tile_limit),
-                       std::to_string(result.tile_limit)});
+                      {std::to_string(result.distinct_tiles),
+                       std::to_string(256 - result.tile_limit), std::to_string(result.tile_limit)});
     }
     return "";
 }
@@ -93,8 +93,7 @@ int misused(const command& cmd, std::FILE* err) {
 
 } // namespace
 
-conversion convert_command(const command& cmd,
-                           std::optional<std::span<const std::uint8_t>> bytes,
+conversion convert_command(const command& cmd, std::optional<std::span<const std::uint8_t>> bytes,
                            bool avoid_known_faults) {
     if (!bytes) {
         conversion unread;

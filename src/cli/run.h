@@ -29,8 +29,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
 
 // The conversion of the image a command names, given its bytes, or none when it could not be
 // read: decoded in a box made for it, which ends a run it stops as a file that cannot be opened.
-conversion convert_command(const command& cmd,
-                           std::optional<std::span<const std::uint8_t>> bytes,
+conversion convert_command(const command& cmd, std::optional<std::span<const std::uint8_t>> bytes,
                            bool avoid_known_faults = true);
 
 // A conversion's end, as the command line tells it: the array on `out`, or the one message on

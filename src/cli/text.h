@@ -61,8 +61,7 @@ inline constexpr const char* takes_no_value = "(;^_^) Oopsie! The option %s take
 inline constexpr const char* needs_value = "(;^_^) Oopsie! The option %s needs a value.\n";
 inline constexpr const char* not_a_tile_number =
     "(;^_^) Oopsie! The option %s takes a tile number from 0 to 255.\n";
-inline constexpr const char* not_a_sprite_size =
-    "(;^_^) Oopsie! The option %s takes 8x16 only.\n";
+inline constexpr const char* not_a_sprite_size = "(;^_^) Oopsie! The option %s takes 8x16 only.\n";
 inline constexpr const char* first_tile_without_map =
     "(;^_^) Oopsie! The option --first-tile needs --map.\n";
 inline constexpr const char* map_with_tall_sprites =

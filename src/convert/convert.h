@@ -45,7 +45,8 @@ struct conversion {
     unsigned tile_limit = 0;
 
     grey_image image() const {
-        return picture ? grey_image{picture->width, picture->height, picture->grey()} : grey_image{};
+        return picture ? grey_image{picture->width, picture->height, picture->grey()}
+                       : grey_image{};
     }
     // How many of the picture's pixels hold each grey: counted when asked for, since only the
     // web page shows them.

@@ -15,12 +15,13 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
     // The width first: an image wrong in both sizes is told of its width.
     const auto levels = find_grey_levels(image.pixels);
     using outcome = conversion::outcome;
-    result.what = (image.width & 7) != 0                             ? outcome::width_not_multiple
-                  : (image.height & 7) != 0                          ? outcome::height_not_multiple
-                  : options.form.tall_sprites && (image.height & 15) ? outcome::height_not_multiple_of_16
-                  : !levels                                          ? outcome::too_many_colors
-                  : options.form.one_bit && levels->count > 2        ? outcome::more_than_two_colors
-                                                                     : outcome::converted;
+    result.what = (image.width & 7) != 0    ? outcome::width_not_multiple
+                  : (image.height & 7) != 0 ? outcome::height_not_multiple
+                  : options.form.tall_sprites && (image.height & 15)
+                      ? outcome::height_not_multiple_of_16
+                  : !levels                                   ? outcome::too_many_colors
+                  : options.form.one_bit && levels->count > 2 ? outcome::more_than_two_colors
+                                                              : outcome::converted;
     if (result.what != outcome::converted) {
         return result;
     }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 
-#include "prescan/prescan.h"
 #include "decode/refusal.h"
+#include "prescan/prescan.h"
 
 namespace pindrel {
 

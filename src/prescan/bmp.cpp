@@ -29,7 +29,9 @@ bool uses_entry_past(byte_cursor in, std::uint32_t width, std::uint32_t height, 
     if (entries >= (1 << bits)) {
         return false;
     }
-    const std::uint64_t row_bytes = bits == 1 ? (width + 7) / 8 : bits == 4 ? (width + 1) / 2 : width;
+    const std::uint64_t row_bytes = bits == 1   ? (width + 7) / 8
+                                    : bits == 4 ? (width + 1) / 2
+                                                : width;
     const std::uint64_t pad = (4 - row_bytes % 4) % 4;
     for (std::uint32_t y = 0; y < height && !in.at_eof(); ++y) {
         for (std::uint32_t x = 0; x < width;) {

@@ -8,7 +8,7 @@
 
 namespace pindrel {
 
-#define PINDREL_FORMAT_DECLARATIONS(name)                                                         \
+#define PINDREL_FORMAT_DECLARATIONS(name)                                                          \
     bool is_##name(byte_cursor in);                                                                \
     void prescan_##name(byte_cursor in, const decoder_version& decoder, prescan& found);
 PINDREL_FORMATS(PINDREL_FORMAT_DECLARATIONS)

@@ -14,7 +14,7 @@ namespace {
 bool first_frame(byte_cursor& in, prescan& found) {
     for (;;) {
         switch (in.get8()) {
-        case 0x2C: // image descriptor
+        case 0x2C:      // image descriptor
             in.skip(4); // where it goes on the screen
             found.frame_width = static_cast<std::uint32_t>(in.get16le());
             found.frame_height = static_cast<std::uint32_t>(in.get16le());

@@ -17,11 +17,11 @@ namespace pindrel {
 // arithmetic that C leaves undefined: each in the versions decoder_version.h says.
 enum class decoder_fault : std::uint8_t {
     none,
-    jpeg_huffman_overrun, // a Huffman table of more than 256 codes overruns its code tables
-    jpeg_undefined_table, // a scan decodes with a Huffman table never defined: it reads them
-                          // uninitialised, and indexes with what it finds there
-    hdr_runs_past_end,    // run-length data ends early: the decoder reads zero counts forever
-    pnm_number_overflow,  // a header number beyond an int overflows the decoder's int
+    jpeg_huffman_overrun,     // a Huffman table of more than 256 codes overruns its code tables
+    jpeg_undefined_table,     // a scan decodes with a Huffman table never defined: it reads them
+                              // uninitialised, and indexes with what it finds there
+    hdr_runs_past_end,        // run-length data ends early: the decoder reads zero counts forever
+    pnm_number_overflow,      // a header number beyond an int overflows the decoder's int
     bmp_unread_palette_entry, // an OS/2 1.x BMP's pixel of a palette entry the decoder does not
                               // read: it takes what the stack held there
 };

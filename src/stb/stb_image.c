@@ -66,8 +66,8 @@ static int eof_beyond(void* user) {
 static int (*const format_tests[])(stbi__context*) = {PINDREL_FORMATS(PINDREL_TEST)};
 #undef PINDREL_TEST
 #define PINDREL_PROBE(name) stbi__##name##_info,
-static int (*const format_probes[])(stbi__context*, int*, int*, int*) = {
-    PINDREL_FORMATS(PINDREL_PROBE)};
+static int (*const format_probes[])(stbi__context*, int*, int*,
+                                    int*) = {PINDREL_FORMATS(PINDREL_PROBE)};
 #undef PINDREL_PROBE
 
 int pindrel_decoder_format(const unsigned char* bytes, int size) {

@@ -8,7 +8,8 @@
 
 #include "platform/platform.h"
 
-extern "C" __attribute__((export_name("pindrel_room"))) std::uint8_t* pindrel_room(std::size_t size) {
+extern "C" __attribute__((export_name("pindrel_room"))) std::uint8_t*
+pindrel_room(std::size_t size) {
     return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
 }
 
