@@ -1,7 +1,7 @@
 // The page drawn from the store's state (store.js): one render(state) after every change. It
 // changes what differs from what is shown, and draws a picture again only when what it shows
 // has changed.
-import { count, greyLevels, mendGreys, nearestKept } from './mend.js';
+import { count, greyLevels, nearestKept } from './mend.js';
 import {
   cellsPastLimit, coloursOfGreys, packedFaded, packedGreys, packedMark, packedShades, sceneColours,
   scaleFor, shades, tilesPicture, wordsOf,

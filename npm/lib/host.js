@@ -196,9 +196,6 @@
         ({ exports } = instance);
         memory = exports.memory;
       },
-      get memory() {
-        return memory;
-      },
       // Runs `call` (the module's _start, or an export) and says how the run ended:
       // { status, value } for a return or an exit; the box's exit, with its message, for a trap
       // while decoding or decoding out of time; { again: true } for a run to be made again;

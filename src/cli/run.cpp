@@ -129,7 +129,10 @@ int report(const command& cmd, const conversion& result, std::FILE* out, std::FI
 
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         bool avoid_known_faults) {
-    const command cmd = parse_arguments(args);
+    return run(parse_arguments(args), out, err, avoid_known_faults);
+}
+
+int run(const command& cmd, std::FILE* out, std::FILE* err, bool avoid_known_faults) {
     switch (cmd.what) {
     case action::help:
         print_info(out);

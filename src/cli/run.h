@@ -26,6 +26,8 @@ inline constexpr int exit_reader_gone = 128 + 13;
 // `avoid_known_faults` off is for a test build only (decode/load.h).
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
         bool avoid_known_faults = true);
+// The same, for a command line already read.
+int run(const command& cmd, std::FILE* out, std::FILE* err, bool avoid_known_faults = true);
 
 // The conversion of the image a command names, given its bytes, or none when it could not be
 // read: decoded in a box made for it, which ends a run it stops as a file that cannot be opened.

@@ -69,7 +69,7 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
     auto* result = new page_result{pindrel::parse_arguments(args), default_name, {}, {}, 0};
     if (result->cmd.what != pindrel::action::convert) {
         std::free(bytes);
-        result->status = pindrel::run(args, stdout, stderr);
+        result->status = pindrel::run(result->cmd, stdout, stderr);
         return result;
     }
     // What the tool cannot read comes as no bytes (a folder, or a file larger than it reads,

@@ -38,16 +38,12 @@ const stored_exit& exit_for(box_state::reason why) {
 } // namespace
 
 void run_decoding(void (*work)(void*), void* context) {
-    box_state::set_decoding(true);
+    current_stage.store(stage::decoding);
     work(context);
-    box_state::set_decoding(false);
+    current_stage.store(stage::over);
 }
 
 namespace box_state {
-
-void set_decoding(bool decoding) {
-    current_stage.store(decoding ? stage::decoding : stage::over);
-}
 
 void set_exits(const box_exit& fault, const box_exit& cpu_time) {
     on_fault.set(fault);

@@ -16,8 +16,6 @@ enum class reason { fault, cpu_time };
 std::string_view message(reason why);
 int status(reason why);
 
-// Marks the decoder's work, for the handlers (run_decoding).
-void set_decoding(bool decoding);
 bool decoding();
 bool decoding_over(); // decoding started and has ended
 
