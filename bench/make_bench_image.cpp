@@ -1,9 +1,11 @@
 // Writes a four-grey PNG for the benchmarks.
-//   make_bench_image blocky|noisy|flat|tiles256 WIDTH HEIGHT OUT.png
+//   make_bench_image blocky|noisy|flat|tiles256|crafted WIDTH HEIGHT OUT.png
 // blocky: a random grey per 8x8 block with a one-pixel diagonal in another grey;
 // noisy: a random grey per pixel;
 // flat: a random grey per 256x256 area, the kind of picture that decodes fastest;
-// tiles256: every 8x8 cell one of 256 tiles of random pixels, each of them used.
+// tiles256: every 8x8 cell one of 256 tiles of random pixels, each of them used;
+// crafted: every cell a distinct tile of those chosen against an unkeyed hash table
+// (tests/support/crafted_tiles.h).
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -12,10 +14,13 @@
 
 #include <stb_image_write.h>
 
+#include "support/crafted_tiles.h"
+
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256 WIDTH HEIGHT OUT.png\n",
-                   stderr);
+        std::fputs(
+            "usage: make_bench_image blocky|noisy|flat|tiles256|crafted WIDTH HEIGHT OUT.png\n",
+            stderr);
         return 2;
     }
     const std::string kind = argv[1];
@@ -27,7 +32,11 @@ int main(int argc, char** argv) {
     const auto at = [&](int x, int y) -> unsigned char& {
         return pixels[static_cast<std::size_t>(y) * width + x];
     };
-    if (kind == "noisy") {
+    if (kind == "crafted") {
+        const auto across = static_cast<std::size_t>(width / 8);
+        pixels = support::picture_of_tiles(
+            support::crafted_tiles(static_cast<std::uint32_t>(across * (height / 8))), across);
+    } else if (kind == "noisy") {
         for (auto& p : pixels) {
             p = greys[random() % 4];
         }

@@ -10,40 +10,25 @@
 
 #include <stb_image_write.h>
 
-#include "cli_support.h"
-#include "reference.h"
+#include "support/cli.h"
+#include "support/model.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using cli::bytes;
 
-std::uint32_t crc32(const std::string& data) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : data) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
+using support::be32;
+using support::le16;
+using support::le32;
+using support::png_chunk;
 
 // A PNG whose header claims any size, with a few bytes of image data.
 std::string png_claiming(std::uint32_t width, std::uint32_t height) {
-    const auto chunk = [](const std::string& type, const std::string& data) {
-        return be32(static_cast<std::uint32_t>(data.size())) + type + data +
-               be32(crc32(type + data));
-    };
     const std::string header = be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5);
-    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
-           chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
-           chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1a\n", 8) + png_chunk("IHDR", header) +
+           png_chunk("IDAT", std::string("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9)) +
+           png_chunk("IEND", "");
 }
 
 class BadInput : public cli::temp_dir_test {};
@@ -89,13 +74,6 @@ TEST_F(BadInput, TruncatedFilesOfEveryFormat) {
             cli::expect_failure(cli::pindrel({file, "tiles"}), cli::open_message(file));
         }
     }
-}
-
-std::string le16(unsigned v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8)};
-}
-std::string le32(std::uint32_t v) {
-    return le16(v & 0xFFFF) + le16(v >> 16);
 }
 
 // A black and white BMP at 1 bit per pixel, each row padded to 4 bytes.
@@ -271,7 +249,7 @@ TEST_F(BadInput, LargestExpansionsConvert) {
         const auto r = cli::pindrel({file, "tiles"});
         ASSERT_EQ(r.exit_status, 0) << r.err;
         const auto values = cli::parse_array(r.out).values;
-        EXPECT_EQ(r.out, reference::c_array("tiles", bytes(values.size(), 0)));
+        EXPECT_EQ(r.out, model::c_array("tiles", bytes(values.size(), 0)));
         EXPECT_GE(values.size(), 1000u * 1000 / 4);
     }
 }

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "output/c_array.h"
-#include "reference.h"
+#include "support/model.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(WriteCArray, MatchesOneFormattedPrintPerValue) {
     for (std::size_t size : {8u, 16u, 17u, 64u, 4095u, 70000u, 200003u}) {
         bytes data(size);
         std::iota(data.begin(), data.end(), std::uint8_t{3});
-        ASSERT_EQ(text_of("big", data), reference::c_array("big", data)) << size << " bytes";
+        ASSERT_EQ(text_of("big", data), model::c_array("big", data)) << size << " bytes";
     }
 }
 
@@ -82,7 +82,7 @@ TEST(WriteCArray, PiecesOfAnySizeMakeTheSameText) {
             at += piece;
         }
         text += pindrel::c_array_closing;
-        ASSERT_EQ(text, reference::c_array("t", data)) << "round " << round;
+        ASSERT_EQ(text, model::c_array("t", data)) << "round " << round;
     }
 }
 

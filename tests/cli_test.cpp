@@ -12,8 +12,8 @@
 
 #include <stb_image_write.h>
 
-#include "cli_support.h"
-#include "reference.h"
+#include "support/cli.h"
+#include "support/model.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ TEST_F(Cli, ColorsThatFoldToFourGreys) {
     }
     const auto r = pindrel({write_png("rgb.png", 16, 16, rgb, 3), "c"});
     const auto parsed = parse_array(r.out);
-    const auto indices = reference::unpack_tiles(parsed.values, 16, 16);
+    const auto indices = model::unpack_tiles(parsed.values, 16, 16);
     EXPECT_EQ(indices[0], 1);          // red
     EXPECT_EQ(indices[8], 0);          // green
     EXPECT_EQ(indices[8 * 16], 2);     // blue

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "encode/encode.h"
-#include "reference.h"
+#include "support/model.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(BuildColorIndices, LevelsFirstSeenFarIntoALargeImage) {
     grey[50001] = 255;
     auto indices = indices_of(grey);
     ASSERT_TRUE(indices.has_value());
-    EXPECT_EQ(*indices, reference::ranks(grey));
+    EXPECT_EQ(*indices, model::ranks(grey));
 
     for (std::size_t at : {std::size_t{4097}, std::size_t{8191}, grey.size() - 1}) {
         bytes five = grey;
@@ -80,7 +80,7 @@ TEST(BuildColorIndices, AnUnusedEntryIsNoLevel) {
     }
     EXPECT_FALSE(pindrel::build_color_indices({64, 192, grey}).has_value());
     grey.resize(2 * 64 * 64); // without the fifth level
-    EXPECT_EQ(pindrel::build_color_indices({64, 128, grey}), reference::ranks(grey));
+    EXPECT_EQ(pindrel::build_color_indices({64, 128, grey}), model::ranks(grey));
 }
 
 TEST(BuildColorIndices, TwoDimensionalImageInRasterOrder) {
@@ -102,7 +102,7 @@ TEST(BuildColorIndices, AgreesWithTheLiteralRankOnRandomImages) {
         }
         const auto indices = indices_of(grey);
         ASSERT_TRUE(indices.has_value());
-        ASSERT_EQ(*indices, reference::ranks(grey)) << "trial " << trial;
+        ASSERT_EQ(*indices, model::ranks(grey)) << "trial " << trial;
     }
 }
 

@@ -15,8 +15,12 @@
 #include "decode/load.h"
 #include "input/input.h"
 #include "stb/decoder_memory.h"
+#include "support/bytes.h"
 
 namespace {
+
+using support::be32;
+using support::png_chunk;
 
 using bytes = std::vector<std::uint8_t>;
 namespace memory = pindrel::decoder_memory;
@@ -25,14 +29,7 @@ const std::string fixtures = FIXTURES_DIR;
 
 // The pattern of scripts/make-fixtures, 16 x 8 unless said.
 bytes pattern(int width = 16, int height = 8) {
-    const int greys[4] = {255, 170, 85, 0};
-    bytes grey;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            grey.push_back(static_cast<std::uint8_t>(greys[(x / 2 + y + (x * y) / 7) % 4]));
-        }
-    }
-    return grey;
+    return support::pattern(width, height);
 }
 
 pindrel::decode_result decode(const std::string& path) {
@@ -232,17 +229,9 @@ TEST(DecodeGrey, ACutFileIsRefusedOrGivesTheWholePicture) {
     }
 }
 
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-            static_cast<char>(v)};
-}
-
 // An 8x8 grey PNG whose data chunk holds its pixels, stored, and then `extra` bytes of other
 // data, which the decoder gathers with the rest (and does not check the chunks' checksums).
 bytes png_8x8_with_extra_data(std::size_t extra) {
-    const auto chunk = [](const std::string& type, const std::string& data) {
-        return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(0);
-    };
     std::string rows;
     for (int y = 0; y < 8; ++y) {
         rows += '\0' + std::string(8, static_cast<char>(y < 4 ? 0xFF : 0x00));
@@ -256,8 +245,9 @@ bytes png_8x8_with_extra_data(std::size_t extra) {
     const std::string stored =
         std::string("\x78\x01\x01\x48\x00\xB7\xFF", 7) + rows + be32(b << 16 | a);
     const std::string file = std::string("\x89PNG\r\n\x1a\n", 8) +
-                             chunk("IHDR", be32(8) + be32(8) + std::string("\x08\0\0\0\0", 5)) +
-                             chunk("IDAT", stored + std::string(extra, 'x')) + chunk("IEND", "");
+                             png_chunk("IHDR", be32(8) + be32(8) + std::string("\x08\0\0\0\0", 5)) +
+                             png_chunk("IDAT", stored + std::string(extra, 'x')) +
+                             png_chunk("IEND", "");
     return {file.begin(), file.end()};
 }
 

@@ -9,90 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "cli_support.h"
-#include "reference.h"
+#include "support/cli.h"
+#include "support/model.h"
 
 namespace {
 
 using namespace cli;
-using tile = std::vector<std::uint8_t>;
 
 class Options : public temp_dir_test {};
 
-// The 2-bit tiles of a picture, in reading order, as the literal model packs them.
-std::vector<tile> tiles_of(const bytes& grey, int width, int height) {
-    const auto indices = reference::ranks(grey);
-    std::vector<tile> tiles;
-    for (int ty = 0; ty < height / 8; ++ty) {
-        for (int tx = 0; tx < width / 8; ++tx) {
-            tile t;
-            for (int r = 0; r < 8; ++r) {
-                int low = 0;
-                int high = 0;
-                for (int k = 0; k < 8; ++k) {
-                    const int index =
-                        indices[static_cast<std::size_t>((ty * 8 + r) * width + tx * 8 + k)];
-                    low = low << 1 | (index & 1);
-                    high = high << 1 | (index >> 1);
-                }
-                t.push_back(static_cast<std::uint8_t>(low));
-                t.push_back(static_cast<std::uint8_t>(high));
-            }
-            tiles.push_back(t);
-        }
-    }
-    return tiles;
-}
-
-// The form each option asks for, from the 2-bit tiles in reading order.
-std::vector<tile> one_bit(const std::vector<tile>& tiles) {
-    std::vector<tile> out;
-    for (const auto& t : tiles) {
-        tile low;
-        for (std::size_t r = 0; r < 8; ++r) {
-            low.push_back(t[2 * r]);
-        }
-        out.push_back(low);
-    }
-    return out;
-}
-
-std::vector<tile> tall_sprites(const std::vector<tile>& tiles, int width) {
-    const auto across = static_cast<std::size_t>(width / 8);
-    std::vector<tile> out;
-    for (std::size_t band = 0; band < tiles.size(); band += 2 * across) {
-        for (std::size_t tx = 0; tx < across; ++tx) {
-            out.push_back(tiles[band + tx]);
-            out.push_back(tiles[band + across + tx]);
-        }
-    }
-    return out;
-}
-
-struct mapped {
-    std::vector<tile> tiles;
-    bytes map;
-};
-mapped mapped_from(const std::vector<tile>& tiles, int first) {
-    mapped m;
-    for (const auto& t : tiles) {
-        const auto found = std::find(m.tiles.begin(), m.tiles.end(), t);
-        if (found == m.tiles.end()) {
-            m.tiles.push_back(t);
-        }
-        m.map.push_back(static_cast<std::uint8_t>(
-            first + (std::find(m.tiles.begin(), m.tiles.end(), t) - m.tiles.begin())));
-    }
-    return m;
-}
-
-bytes joined(const std::vector<tile>& tiles) {
-    bytes all;
-    for (const auto& t : tiles) {
-        all.insert(all.end(), t.begin(), t.end());
-    }
-    return all;
-}
+using model::joined;
+using model::mapped;
+using model::mapped_from;
+using model::one_bit;
+using model::tall_sprites;
+using model::tile;
+using model::tiles_of;
 
 // A picture of tiles: cell (tx, ty) is tile `kinds[i]` of a few fixed patterns, greys `greys`.
 bytes of_tiles(int across, int down, const std::vector<int>& kinds, const std::vector<int>& greys) {
@@ -122,11 +54,11 @@ TEST_F(Options, EachFormAndTheirCombinations) {
     const auto art_tiles = tiles_of(art, 16, 32);
     const auto duo_tiles = tiles_of(duo, 16, 32);
     const auto c = [](const std::string& name, const std::vector<tile>& tiles) {
-        return reference::c_array(name, joined(tiles));
+        return model::c_array(name, joined(tiles));
     };
     const auto with_map = [](const std::string& name, const std::string& map_name,
                              const mapped& m) {
-        return reference::c_array(name, joined(m.tiles)) + reference::c_array(map_name, m.map);
+        return model::c_array(name, joined(m.tiles)) + model::c_array(map_name, m.map);
     };
     const struct {
         std::vector<std::string> args;

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "encode/encode.h"
-#include "reference.h"
+#include "support/model.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(PackTiles, RandomImagesRoundTrip) {
         const bytes indices = image(width, height, [&](int, int) { return random() % 4; });
         const bytes tiles = pindrel::pack_tiles(indices, width, height);
         ASSERT_EQ(tiles.size(), indices.size() / 4);
-        EXPECT_EQ(reference::unpack_tiles(tiles, width, height), indices) << width << "x" << height;
+        EXPECT_EQ(model::unpack_tiles(tiles, width, height), indices) << width << "x" << height;
     }
 }
 

@@ -6,24 +6,19 @@
 #include <string>
 
 #include "prescan/prescan.h"
+#include "support/bytes.h"
 
 namespace {
 
 using pindrel::decoder_fault;
 using pindrel::image_format;
 
-std::string le16(unsigned v) {
-    return {static_cast<char>(v), static_cast<char>(v >> 8)};
-}
-std::string le32(std::uint32_t v) {
-    return le16(v & 0xFFFF) + le16(v >> 16);
-}
-std::string be16(unsigned v) {
-    return {static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-std::string be32(std::uint32_t v) {
-    return be16(v >> 16) + be16(v & 0xFFFF);
-}
+using support::be16;
+using support::be32;
+using support::le16;
+using support::le32;
+using support::png_chunk;
+using support::png_signature;
 
 pindrel::prescan scan_of(const std::string& bytes,
                          const pindrel::decoder_version& decoder = pindrel::compiled_decoder) {
@@ -31,10 +26,6 @@ pindrel::prescan scan_of(const std::string& bytes,
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, decoder);
 }
 
-std::string png_chunk(const std::string& type, const std::string& data) {
-    return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(0);
-}
-const std::string png_signature("\x89PNG\r\n\x1a\n", 8);
 const std::string png_header = png_chunk("IHDR", be32(40) + be32(24) + std::string(5, '\0'));
 
 std::string bmp(std::int32_t width, std::int32_t height) {

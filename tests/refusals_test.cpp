@@ -21,8 +21,11 @@
 #include "decode/load.h"
 #include "input/input.h"
 #include "stb/decoder_memory.h"
+#include "support/bytes.h"
 
 namespace {
+
+using support::le32;
 
 namespace fs = std::filesystem;
 using pindrel::refusal;
@@ -36,16 +39,10 @@ bytes read_fixture(const std::string& file) {
     return read ? bytes(read->bytes().begin(), read->bytes().end()) : bytes{};
 }
 
-bytes of(const std::string& text) {
-    return {text.begin(), text.end()};
-}
+using support::of;
 
 // A 16x8 black and white BMP at 24 bits a pixel: 54 bytes of header, then rows of 48 bytes.
 bytes bmp_16x8() {
-    const auto le32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
-                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-    };
     std::string file = "BM" + le32(54 + 16 * 8 * 3) + le32(0) + le32(54) + le32(40) + le32(16) +
                        le32(8) + std::string("\x01\x00\x18\x00", 4) + std::string(24, '\0');
     for (int p = 0; p < 16 * 8; ++p) {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "cli_support.h"
+#include "support/cli.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <stb_image.h>
 
-#include "reference.h"
+#include "support/model.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         std::cerr << tiles.size() << " bytes for " << grey.size() << " pixels\n";
         return 1;
     }
-    if (reference::unpack_tiles(tiles, width, height) != reference::ranks(grey)) {
+    if (model::unpack_tiles(tiles, width, height) != model::ranks(grey)) {
         std::cerr << "color numbers differ from the brightness ranks\n";
         return 1;
     }

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <thread>
 
-#include "run_process.h"
+#include "support/process.h"
 
 namespace {
 

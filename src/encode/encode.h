@@ -79,9 +79,8 @@ struct tile_map {
 };
 
 // The tiles numbered from `first`, at most 256 - first of them; distinct means byte for byte.
-// Found by hashing, the bytes of a tile kept only for the numbers given: an image of more
-// distinct tiles than the numbers hold gives no tiles and no map, only their count, and holds
-// less than its tile bytes would while counting them.
+// Found by sorting the cells' tiles, in n log n whatever they hold: an image of more distinct
+// tiles than the numbers hold gives no tiles and no map, only their count.
 tile_map map_tiles(const grey_image& image, const grey_levels& levels, bool one_bit,
                    unsigned first);
 

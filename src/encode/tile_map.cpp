@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "encode/encode.h"
 
@@ -6,46 +8,39 @@ namespace pindrel {
 
 namespace {
 
-constexpr std::size_t most_bytes = 16;
+// A cell's tile as two 64-bit words (the second 0 for 1 bit a pixel), with the cell's number
+// in reading order: sorted, equal tiles lie side by side, the first of each run being the cell
+// where that tile first appears. Sorting costs n log n whatever the tiles are, so no picture
+// can make it slow, as one could make a hash table's buckets collide.
+struct cell_tile {
+    std::uint64_t first_half = 0;
+    std::uint64_t second_half = 0;
+    std::uint64_t cell = 0;
 
-// The tile of an 8x8 cell in its form: the 2-bit bytes, or their low bits alone.
-void form_of(const std::uint8_t* two_bit, bool one_bit, std::uint8_t* out) {
-    if (!one_bit) {
-        std::memcpy(out, two_bit, 16);
-        return;
+    bool same_tile(const cell_tile& other) const {
+        return first_half == other.first_half && second_half == other.second_half;
     }
-    for (std::size_t row = 0; row < 8; ++row) {
-        out[row] = two_bit[2 * row];
+    bool operator<(const cell_tile& other) const {
+        return std::tie(first_half, second_half, cell) <
+               std::tie(other.first_half, other.second_half, other.cell);
     }
-}
+};
 
-// The tile of the cell numbered `cell` in reading order, packed again from the picture.
-void pack_cell(const grey_image& image, const grey_levels& levels, std::size_t cell, bool one_bit,
-               std::uint8_t* out) {
-    const auto width = static_cast<std::size_t>(image.width);
-    const std::size_t across = width / 8;
-    const std::size_t x = cell % across * 8;
-    const std::size_t y = cell / across * 8;
-    std::uint8_t indices[64];
-    for (std::size_t row = 0; row < 8; ++row) {
-        rank_by_brightness(image.pixels.subspan((y + row) * width + x, 8), levels,
-                           std::span(indices + 8 * row, 8));
+// The tile of an 8x8 cell in its form, from its 2-bit bytes: those bytes, or their low bits.
+cell_tile tile_of(const std::uint8_t* two_bit, bool one_bit, std::uint64_t cell) {
+    std::uint8_t bytes[16] = {};
+    if (one_bit) {
+        for (std::size_t row = 0; row < 8; ++row) {
+            bytes[row] = two_bit[2 * row];
+        }
+    } else {
+        std::memcpy(bytes, two_bit, 16);
     }
-    std::uint8_t two_bit[16];
-    pack_tiles_into(indices, 8, 8, two_bit);
-    form_of(two_bit, one_bit, out);
-}
-
-std::uint64_t hash_of(const std::uint8_t* tile, std::size_t size) {
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    std::memcpy(&low, tile, 8);
-    if (size > 8) {
-        std::memcpy(&high, tile + 8, 8);
-    }
-    std::uint64_t h = low * 0x9E3779B97F4A7C15u;
-    h ^= (high * 0xC2B2AE3D27D4EB4Fu) + (h << 6) + (h >> 2);
-    return h ^ (h >> 31);
+    cell_tile tile;
+    std::memcpy(&tile.first_half, bytes, 8);
+    std::memcpy(&tile.second_half, bytes + 8, 8);
+    tile.cell = cell;
+    return tile;
 }
 
 } // namespace
@@ -55,71 +50,42 @@ tile_map map_tiles(const grey_image& image, const grey_levels& levels, bool one_
     const std::size_t limit = 256 - std::min(first, 256u);
     const std::size_t size = one_bit ? 8 : 16;
     const std::size_t across = static_cast<std::size_t>(image.width) / 8;
-    tile_map result;
-    std::vector<std::uint8_t> numbered; // the bytes of the tiles given a number
-    result.map.reserve(image.pixels.size() / 64);
-    // Open addressing: 0 is empty; 1 to limit, a numbered tile's number + 1; beyond, a tile
-    // with no number, as limit + 1 + the first cell that holds it, whose bytes are packed
-    // again from the picture when compared. Never more than half full.
-    std::vector<std::uint32_t> slots(1024, 0);
-    std::size_t held = 0;
-    const auto bytes_of = [&](std::uint32_t slot, std::uint8_t* scratch) -> const std::uint8_t* {
-        if (slot <= limit) {
-            return numbered.data() + (slot - 1) * size;
-        }
-        pack_cell(image, levels, slot - limit - 1, one_bit, scratch);
-        return scratch;
-    };
-    const auto place = [&slots](std::uint64_t hash, std::uint32_t slot) {
-        std::size_t at = hash & (slots.size() - 1);
-        while (slots[at] != 0) {
-            at = (at + 1) & (slots.size() - 1);
-        }
-        slots[at] = slot;
-    };
-    std::size_t cell = 0;
+    std::vector<cell_tile> cells;
+    cells.reserve(image.pixels.size() / 64);
     pack_in_bands(image, levels, [&](std::span<const std::uint8_t> band) {
-        for (std::size_t tx = 0; tx < across; ++tx, ++cell) {
-            std::uint8_t tile[most_bytes];
-            std::uint8_t other[most_bytes];
-            form_of(band.data() + tx * 16, one_bit, tile);
-            const std::uint64_t hash = hash_of(tile, size);
-            std::size_t at = hash & (slots.size() - 1);
-            for (; slots[at] != 0; at = (at + 1) & (slots.size() - 1)) {
-                if (std::memcmp(bytes_of(slots[at], other), tile, size) == 0) {
-                    break;
-                }
-            }
-            if (slots[at] != 0) { // seen before
-                if (slots[at] <= limit && result.distinct <= limit) {
-                    result.map.push_back(static_cast<std::uint8_t>(first + slots[at] - 1));
-                }
-                continue;
-            }
-            if (result.distinct < limit) {
-                numbered.insert(numbered.end(), tile, tile + size);
-                result.map.push_back(static_cast<std::uint8_t>(first + result.distinct));
-                slots[at] = static_cast<std::uint32_t>(result.distinct + 1);
-            } else {
-                slots[at] = static_cast<std::uint32_t>(limit + 1 + cell);
-                if (result.distinct == limit) { // one too many: no map, only the count
-                    result.map = {};
-                }
-            }
-            ++result.distinct;
-            if (2 * ++held > slots.size()) {
-                std::vector<std::uint32_t> old(slots.size() * 2, 0);
-                old.swap(slots);
-                for (const std::uint32_t slot : old) {
-                    if (slot != 0) {
-                        place(hash_of(bytes_of(slot, other), size), slot);
-                    }
-                }
-            }
+        for (std::size_t tx = 0; tx < across; ++tx) {
+            cells.push_back(tile_of(band.data() + tx * 16, one_bit, cells.size()));
         }
     });
-    if (result.distinct <= limit) {
-        result.tiles = std::move(numbered);
+    std::sort(cells.begin(), cells.end());
+
+    tile_map result;
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        result.distinct += at == 0 || !cells[at].same_tile(cells[at - 1]);
+    }
+    if (result.distinct > limit) {
+        return result; // only the count
+    }
+    // Each run's tile numbered in the order of its first cell, which leads its run.
+    std::vector<std::size_t> leaders; // where each run starts, in order of first appearance
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (at == 0 || !cells[at].same_tile(cells[at - 1])) {
+            leaders.push_back(at);
+        }
+    }
+    std::sort(leaders.begin(), leaders.end(),
+              [&cells](std::size_t a, std::size_t b) { return cells[a].cell < cells[b].cell; });
+    result.map.resize(cells.size());
+    for (std::size_t number = 0; number < leaders.size(); ++number) {
+        const cell_tile& leader = cells[leaders[number]];
+        std::uint8_t bytes[16];
+        std::memcpy(bytes, &leader.first_half, 8);
+        std::memcpy(bytes + 8, &leader.second_half, 8);
+        result.tiles.insert(result.tiles.end(), bytes, bytes + size);
+        for (std::size_t at = leaders[number];
+             at < cells.size() && (at == leaders[number] || cells[at].same_tile(leader)); ++at) {
+            result.map[cells[at].cell] = static_cast<std::uint8_t>(first + number);
+        }
     }
     return result;
 }

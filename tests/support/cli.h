@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "run_process.h"
+#include "support/bytes.h"
+#include "support/process.h"
 
 namespace cli {
 
-using bytes = std::vector<std::uint8_t>;
+using support::bytes;
+using support::greys;
+using support::pattern;
 
 // The tool under test is a Windows build, run under Wine.
 inline constexpr bool on_windows = TESTED_ON_WINDOWS;
@@ -33,11 +36,6 @@ inline const std::string write_message = "(;^_^) Oopsie! Unable to write the out
 std::string open_message(const std::string& path);
 
 process_result pindrel(const std::vector<std::string>& args, const process_options& options = {});
-
-// The grey levels of `pattern`, brightest first.
-inline constexpr int greys[4] = {255, 170, 85, 0};
-// The grey picture most tests convert: four levels, every tile and row different.
-bytes pattern(int width, int height);
 
 // The array text read back, independently of the writer: the name and the values.
 struct parsed_array {

@@ -1,4 +1,4 @@
-#include "cli_support.h"
+#include "support/cli.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include <stb_image_write.h>
 
-#include "reference.h"
+#include "support/model.h"
 
 namespace cli {
 
@@ -18,16 +18,6 @@ std::string open_message(const std::string& path) {
 
 process_result pindrel(const std::vector<std::string>& args, const process_options& options) {
     return run_process(PINDREL_BINARY, args, options);
-}
-
-bytes pattern(int width, int height) {
-    bytes grey;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            grey.push_back(static_cast<std::uint8_t>(greys[(x / 2 + y + (x * y) / 7) % 4]));
-        }
-    }
-    return grey;
 }
 
 parsed_array parse_array(const std::string& text) {
@@ -49,8 +39,8 @@ void expect_converted(const process_result& r, const std::string& name, const by
     EXPECT_EQ(r.exit_status, 0);
     const auto parsed = parse_array(r.out);
     EXPECT_EQ(parsed.name, name);
-    EXPECT_TRUE(r.out == reference::c_array(name, parsed.values)) << "layout differs";
-    EXPECT_TRUE(reference::unpack_tiles(parsed.values, width, height) == reference::ranks(grey))
+    EXPECT_TRUE(r.out == model::c_array(name, parsed.values)) << "layout differs";
+    EXPECT_TRUE(model::unpack_tiles(parsed.values, width, height) == model::ranks(grey))
         << "tiles differ from the brightness ranks of the source";
 }
 
