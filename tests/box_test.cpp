@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "support/process.h"
 
 namespace {
 
@@ -29,67 +30,40 @@ const std::string fault_message = "(;^_^) the box ended the run\n";
 constexpr int time_status = 43;
 const std::string time_message = "(;^_^) the run is out of time\n";
 
-struct ending {
-    int exit_status = -1; // -1 when ended by a signal
-    int signal = 0;
-    std::string err;
-};
-
-// Runs `body` in a child process, the box closed around it unless `box` is false;
-// `decoding` says whether the body runs as the decoder does. The body's return value is the
-// child's exit status.
-ending run_boxed(const std::function<int()>& body, bool decoding = true,
-                 std::chrono::milliseconds cpu_time = 3000ms,
-                 const std::function<void(pid_t)>& meanwhile = {}, bool box = true) {
-    int err[2];
-    EXPECT_EQ(pipe(err), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(err[1], STDERR_FILENO);
-        close(err[0]);
-        close(err[1]);
-        if (box && !pindrel::platform::close_box(
-                       {cpu_time, {fault_message, fault_status}, {time_message, time_status}})) {
-            _exit(99);
-        }
-        int status = 0;
-        auto work = [&] { status = body(); };
-        const auto as_decoding = [](void* w) { (*static_cast<decltype(work)*>(w))(); };
-        if (decoding) {
-            pindrel::platform::run_decoding(as_decoding, &work);
-        } else { // once decoding is over
-            pindrel::platform::run_decoding([](void*) {}, nullptr);
-            work();
-        }
-        _exit(status);
-    }
-    close(err[1]);
-    if (meanwhile) {
-        meanwhile(child);
-    }
-    ending result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) {
-        result.err.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(err[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status)) {
-        result.exit_status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
-    return result;
+// Runs `body` in a child process, in the box as the tool uses it, closed unless `box` is false;
+// `decoding` says whether the body runs as the decoder's work or after it. The body's return
+// value is the child's exit status.
+process_result run_boxed(const std::function<int()>& body, bool decoding = true,
+                         std::chrono::milliseconds cpu_time = 3000ms,
+                         const std::function<void(int)>& meanwhile = {}, bool box = true) {
+    return run_in_child(
+        [&] {
+            pindrel::platform::box the_box({fault_message, fault_status},
+                                           {time_message, time_status});
+            if (box && !the_box.close(cpu_time)) {
+                return 99;
+            }
+            int status = 0;
+            auto work = [&] { status = body(); };
+            if (decoding) {
+                the_box.decode(work);
+            } else {
+                auto nothing = [] {};
+                the_box.decode(nothing);
+                work();
+            }
+            return status;
+        },
+        {.meanwhile = meanwhile});
 }
 
 // The message comes last: in sanitized builds, the sanitizer's report of the fault precedes it.
-void expect_ended_by_box(const ending& e) {
+void expect_ended_by_box(const process_result& e) {
     EXPECT_EQ(e.exit_status, fault_status);
     EXPECT_TRUE(e.err.ends_with(fault_message)) << e.err;
 }
 
-void expect_out_of_time(const ending& e) {
+void expect_out_of_time(const process_result& e) {
     EXPECT_EQ(e.exit_status, time_status);
     EXPECT_EQ(e.err, time_message);
 }
@@ -217,7 +191,7 @@ TEST(BoxTiming, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
             return 0;
         },
         true, 1000ms,
-        [](pid_t child) {
+        [](int child) {
             int status = 0;
             waitpid(child, &status, WUNTRACED);
             std::this_thread::sleep_for(2500ms);
@@ -227,15 +201,24 @@ TEST(BoxTiming, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
     EXPECT_EQ(e.err, "");
 }
 
-TEST(BoxTiming, NoProcessorBudgetOnceDecoded) {
-    const auto e = run_boxed(
+// After decoding, the run may use as much processor time again as decoding could; beyond it,
+// it ends with the box's message rather than killed in silence by the hard limit. (The system
+// counts whole seconds: a budget of 1 s is 2 s from the start, and as much again is 4 s.)
+TEST(BoxTiming, TheWorkAfterDecodingHasATimeOfItsOwn) {
+    const auto within = run_boxed(
         [] {
-            spin_for(1500ms);
+            spin_for(3000ms);
             return 0;
         },
         false, 1000ms);
-    EXPECT_EQ(e.exit_status, 0);
-    EXPECT_EQ(e.err, "");
+    EXPECT_EQ(within.exit_status, 0);
+    EXPECT_EQ(within.err, "");
+    expect_out_of_time(run_boxed(
+        [] {
+            spin_for(8000ms);
+            return 0;
+        },
+        false, 1000ms));
 }
 
 } // namespace

@@ -269,13 +269,54 @@ TEST_F(Cli, ColorsThatFoldToFourGreys) {
     EXPECT_EQ(r.exit_status, 0);
 }
 
-TEST_F(Cli, NamesAreWrittenAsTyped) {
-    const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
-    for (const std::string name : {"my tiles", "1x", "tiles", "a-b", "ünïcode", ""}) {
+// A name is written as typed when it makes C: a C identifier that C does not reserve. Any other
+// is misuse, told before the image is read: one message naming it, status 2, nothing written.
+TEST_F(Cli, NamesMustMakeC) {
+    const bytes grey = pattern(8, 8);
+    const std::string png = write_png("a.png", 8, 8, grey);
+    for (const std::string name : {"tiles", "_1x", "Hero2", "__init___tiles", "int_tiles", "_"}) {
         SCOPED_TRACE(name);
-        const auto r = pindrel({png, name});
-        EXPECT_EQ(r.out.rfind("const unsigned char " + name + "[] = {\n", 0), 0u) << r.out;
-        EXPECT_EQ(r.exit_status, 0);
+        expect_converted(pindrel({png, name}), name, grey, 8, 8);
+    }
+    const auto not_c = [](const std::string& name) {
+        return "(;^_^) Oopsie! The name \"" + name +
+               "\" is not a C identifier (a letter or _, then letters, digits or _).\n";
+    };
+    const auto reserved = [](const std::string& name) {
+        return "(;^_^) Oopsie! The name \"" + name + "\" is reserved in C.\n";
+    };
+    const auto option = [](const std::string& name) {
+        return "(;^_^) Oopsie! The name \"" + name +
+               "\" is an option: options go before the image.\n";
+    };
+    const struct {
+        std::string name;
+        std::string message;
+    } cases[] = {
+        {"my tiles", not_c("my tiles")},
+        {"1x", not_c("1x")},
+        {"a-b", not_c("a-b")},
+        {"9 bad name!", not_c("9 bad name!")},
+        {"caf\xc3\xa9", not_c("caf\xc3\xa9")},
+        {"", not_c("")},
+        {"-", not_c("-")},
+        {"int", reserved("int")},
+        {"_Bool", reserved("_Bool")},
+        {"true", reserved("true")},
+        {"__at", reserved("__at")},
+        {"__SDCC_sm83", reserved("__SDCC_sm83")},
+        {"NULL", reserved("NULL")},
+        {"--map", option("--map")},
+        {"--1bpp", option("--1bpp")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& image : {png, path("missing.png")}) {
+            const auto r = pindrel({image, c.name});
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.message);
+            EXPECT_EQ(r.exit_status, 2);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/cli.h"
+#include "support/crafted_tiles.h"
 #include "support/model.h"
 
 namespace {
@@ -77,6 +78,9 @@ TEST_F(Options, EachFormAndTheirCombinations) {
          with_map("art_tiles", "art_map", mapped_from(art_tiles, 96))},
         {{"--first-tile=252", "--map", art_png},
          with_map("art_tiles", "art_map", mapped_from(art_tiles, 252))},
+        {{"--first-tile=255", "--map", write_png("one.png", 8, 8, bytes(64, 9))},
+         with_map("one_tiles", "one_map", mapped_from(tiles_of(bytes(64, 9), 8, 8), 255))},
+        {{"--map=_map", art_png, "_"}, with_map("_", "_map", mapped_from(art_tiles, 0))},
         {{"--1bpp", "--map", duo_png},
          with_map("duo_tiles", "duo_map", mapped_from(one_bit(duo_tiles), 0))},
         {{"--map", "--", art_png}, with_map("art_tiles", "art_map", mapped_from(art_tiles, 0))},
@@ -112,6 +116,10 @@ TEST_F(Options, RefusedForWhatAnOptionAsks) {
         {{"--map", "--first-tile=253", five},
          "(;^_^) Oopsie! The image has " + std::to_string(distinct) +
              " distinct tiles; tile numbers 253 to 255 hold 3.\n"},
+        // Tiles chosen against an unkeyed hash table: counted as quickly as any.
+        {{"--map", write_png("crafted.png", 960, 800,
+                             support::picture_of_tiles(support::crafted_tiles(12000), 120))},
+         "(;^_^) Oopsie! The image has 12000 distinct tiles; tile numbers 0 to 255 hold 256.\n"},
         // The sizes' own messages come first.
         {{"--sprites=8x16", write_png("narrow.png", 12, 16, pattern(12, 16))}, width_message},
     };
@@ -148,6 +156,20 @@ TEST_F(Options, MisuseIsToldWithStatus2) {
          "(;^_^) Oopsie! The options --map and --sprites=8x16 do not go together.\n"},
         {{"--map"}, "(;^_^) Oopsie! The options need an image after them.\n"},
         {{"--"}, "(;^_^) Oopsie! The options need an image after them.\n"},
+        // The map's name makes C too, and is not the array's.
+        {{"--map=", png},
+         "(;^_^) Oopsie! The name \"\" is not a C identifier (a letter or _, then letters, digits "
+         "or _).\n"},
+        {{"--map=1abc", png},
+         "(;^_^) Oopsie! The name \"1abc\" is not a C identifier (a letter or _, then letters, "
+         "digits or _).\n"},
+        {{"--map=static", png}, "(;^_^) Oopsie! The name \"static\" is reserved in C.\n"},
+        {{"--map=hero_tiles", png, "hero_tiles"},
+         "(;^_^) Oopsie! The array and its map are both named \"hero_tiles\".\n"},
+        {{"--map=a_tiles", png},
+         "(;^_^) Oopsie! The array and its map are both named \"a_tiles\".\n"},
+        {{"--map", png, "--map"},
+         "(;^_^) Oopsie! The name \"--map\" is an option: options go before the image.\n"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.args));

@@ -258,10 +258,16 @@ TEST(Prescan, KnownFaults) {
     }
 }
 
-TEST(Prescan, PnmSampleDepth) {
-    EXPECT_FALSE(scan_of("P5 8 8 255 ").wide_samples);
-    EXPECT_TRUE(scan_of("P6 8 8 256 ").wide_samples);
-    EXPECT_TRUE(scan_of("P6 8 8 65535 ").wide_samples);
+// PIC files and 16-bit PNM files are read in another form than grey, which keeps the decoder
+// from its faults on them.
+TEST(Prescan, ReadingsThatKeepTheDecoderFromItsFaults) {
+    const std::string pic = std::string("\x53\x80\xF6\x34", 4) + std::string(84, '\0') + "PICT" +
+                            be16(8) + be16(8) + std::string(4, '\0');
+    EXPECT_EQ(scan_of(pic).reading, pindrel::decoder_reading::rgba);
+    EXPECT_EQ(scan_of(png_signature + png_header).reading, pindrel::decoder_reading::grey);
+    EXPECT_EQ(scan_of("P5 8 8 255 ").reading, pindrel::decoder_reading::grey);
+    EXPECT_EQ(scan_of("P6 8 8 256 ").reading, pindrel::decoder_reading::own_16_bit);
+    EXPECT_EQ(scan_of("P6 8 8 65535 ").reading, pindrel::decoder_reading::own_16_bit);
 }
 
 // A build names the version it compiles; one it was not verified with is taken as the nearest

@@ -22,6 +22,7 @@
 #include "input/input.h"
 #include "stb/decoder_memory.h"
 #include "support/bytes.h"
+#include "support/versions.h"
 
 namespace {
 
@@ -51,24 +52,8 @@ bytes bmp_16x8() {
     return of(file);
 }
 
-// A reason for each verified version of the decoder, in the order of verified_decoders.
-struct by_version {
-    std::array<refusal, pindrel::verified_decoders.size()> reasons;
-
-    by_version(refusal all) { reasons.fill(all); }
-    by_version(refusal v2_27, refusal v2_28, refusal v2_29, refusal v2_30)
-        : reasons{v2_27, v2_28, v2_29, v2_30} {}
-
-    refusal compiled() const {
-        return reasons[static_cast<std::size_t>(&pindrel::compiled_decoder -
-                                                pindrel::verified_decoders.data())];
-    }
-};
-
-// From 2.28 on, the decoder refuses by itself what earlier versions mishandle.
-by_version until_2_28(refusal then, refusal later) {
-    return {then, later, later, later};
-}
+using by_version = support::by_version<refusal>;
+using support::until_2_28;
 
 struct refused_input {
     const char* what; // a fixture's path under fixtures/, or what the bytes are
@@ -325,44 +310,6 @@ TEST(ReadInput, StreamsUpToTheLimit) {
     EXPECT_EQ(read_stream(600'002, 600'001), 0u) << "beyond the limit";
     EXPECT_EQ(read_stream(100, 600'001), 100u);
     fs::remove_all(name);
-}
-
-// The reasons that end the process, from the box: in a child, with the guard that keeps the
-// decoder away from its fault switched off.
-constexpr int fault_status = 70;
-constexpr int cpu_time_status = 71;
-
-refusal ending_of(const bytes& input) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const pindrel::platform::box box({"fault\n", fault_status}, {"time\n", cpu_time_status});
-        const auto result = pindrel::load_image(input, {.box = &box, .avoid_known_faults = false});
-        _exit(static_cast<int>(result.reason));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return code == fault_status      ? refusal::crash
-           : code == cpu_time_status ? refusal::processor_budget
-           : code >= 0               ? static_cast<refusal>(code)
-                                     : refusal::none;
-}
-
-TEST(RefusalsTiming, TheBoxEndsWhatTheDecoderCannotEnd) {
-    const struct {
-        const char* file;
-        by_version reason;
-    } cases[] = {
-        // From 2.28, the decoder stops at a count of 0 by itself.
-        {"decoder-faults/truncated-rle.hdr",
-         until_2_28(refusal::processor_budget, refusal::missing_pixels)},
-        {"decoder-faults/truncated.pic", refusal::crash},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        EXPECT_EQ(pindrel::name_of(ending_of(read_fixture(c.file))),
-                  pindrel::name_of(c.reason.compiled()));
-    }
 }
 
 } // namespace

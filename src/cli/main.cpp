@@ -2,8 +2,8 @@
 // C array declaration.
 #include <cstdio>
 
-#include "cli/run.h"
 #include "platform/platform.h"
+#include "run/run.h"
 
 int main(int argc, char** argv) {
     pindrel::platform::prepare_process();

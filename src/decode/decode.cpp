@@ -56,8 +56,8 @@ bool at_end_of_image(std::span<const std::uint8_t> bytes, long long read_to) {
 
 // One decoding, refused when the JPEG reader stopped part way.
 std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                          bool safe_readings, pindrel_decoding& decoding) {
-    auto image = decode_once(bytes, scan, safe_readings, decoding);
+                                          pindrel_decoding& decoding) {
+    auto image = decode_once(bytes, scan, decoding);
     if (image && scan.format == image_format::jpeg && !at_end_of_image(bytes, decoding.read_to)) {
         image.reset();
     }
@@ -66,10 +66,9 @@ std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, c
 
 } // namespace
 
-decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
-                          bool safe_readings) {
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan) {
     pindrel_decoding zeros{0, 0, 0, 0};
-    auto image = decode_whole(bytes, scan, safe_readings, zeros);
+    auto image = decode_whole(bytes, scan, zeros);
     if (!image) {
         return {std::nullopt, failure(zeros)};
     }
@@ -83,7 +82,7 @@ decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& sc
     for (const std::uint8_t filler_byte : fillers) {
         image.reset();
         pindrel_decoding filler{max_filler, filler_byte, 0, 0};
-        image = decode_whole(bytes, scan, safe_readings, filler);
+        image = decode_whole(bytes, scan, filler);
         if (!image) {
             return {std::nullopt, failure(filler)};
         }

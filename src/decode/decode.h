@@ -33,9 +33,7 @@ struct decode_result {
 // Decodes the bytes, whose pre-scan is `scan`, with the decoder's memory budget as it is set.
 // Refused when the decoder fails or stops part way (not_an_image, or memory_budget when it
 // wanted more than its budget), when pixels are missing from the input's end, or when the
-// image has no pixels. `safe_readings` reads PIC and 16-bit PNM files in the form that avoids
-// the decoder's faults on them.
-decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
-                          bool safe_readings = true);
+// image has no pixels. The decoder is asked for the pixels as the scan's reading says.
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan);
 
 } // namespace pindrel

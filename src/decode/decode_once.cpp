@@ -26,14 +26,9 @@ struct decoder_call {
     }
 };
 
-// Two kinds of file the decoder mishandles when asked for grey directly are read in the form
-// it decodes them to and made grey here, with the decoder's own luminance rule:
-//  - Softimage PIC: when the file is truncated, the reader hands a null buffer to its grey
-//    conversion and crashes; asked for RGBA, it skips that conversion and fails cleanly.
-//  - 16-bit PNM: the grey conversion treats the 16-bit samples as bytes, and the reduction to
-//    8 bits then reads past the end of the converted buffer; asked for its own channels and
-//    16 bits, it converts nothing, and hands over the samples as the file has them.
-std::uint8_t* load_pic(decoder_call& call) {
+// The readings other than grey (prescan.h) made grey here, with the decoder's own luminance
+// rule.
+std::uint8_t* load_rgba(decoder_call& call) {
     auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
     if (rgba) {
         for (std::size_t p = 0; p < call.pixel_count(); ++p) {
@@ -44,7 +39,9 @@ std::uint8_t* load_pic(decoder_call& call) {
     return rgba; // the grey values fill its first quarter
 }
 
-std::uint8_t* load_pnm_16_bit(decoder_call& call) {
+// Asked for its own channels and 16 bits, the PNM reader converts nothing, and hands over the
+// samples as the file has them.
+std::uint8_t* load_own_16_bit(decoder_call& call) {
     auto* samples = static_cast<std::uint8_t*>(call(true, 0));
     if (!samples) {
         return nullptr;
@@ -64,14 +61,14 @@ std::uint8_t* load_pnm_16_bit(decoder_call& call) {
 } // namespace
 
 std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                         bool safe_readings, pindrel_decoding& decoding) {
+                                         pindrel_decoding& decoding) {
     if (bytes.size() > INT_MAX) {
         return std::nullopt;
     }
     decoder_call call{bytes, decoding};
-    std::uint8_t* pixels = safe_readings && scan.format == image_format::pic ? load_pic(call)
-                           : safe_readings && scan.format == image_format::pnm && scan.wide_samples
-                               ? load_pnm_16_bit(call)
+    std::uint8_t* pixels = scan.reading == decoder_reading::rgba ? load_rgba(call)
+                           : scan.reading == decoder_reading::own_16_bit
+                               ? load_own_16_bit(call)
                                : static_cast<std::uint8_t*>(call(false, 1));
     if (!pixels) {
         return std::nullopt;

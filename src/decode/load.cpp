@@ -6,11 +6,15 @@
 namespace pindrel {
 
 decode_result load_image(std::span<const std::uint8_t> bytes, const load_options& options) {
-    const prescan scan = prescan_input(bytes);
+    prescan scan = prescan_input(bytes);
     if (scan.format == image_format::none) {
         return {std::nullopt, refusal::not_an_image};
     }
-    if (options.avoid_known_faults && scan.fault != decoder_fault::none) {
+    if (!avoid_known_faults) {
+        scan.fault = decoder_fault::none;
+        scan.reading = decoder_reading::grey;
+    }
+    if (scan.fault != decoder_fault::none) {
         return {std::nullopt, refusal_for(scan.fault)};
     }
     const decode_limits limits = limits_for(scan, bytes.size());
@@ -22,7 +26,7 @@ decode_result load_image(std::span<const std::uint8_t> bytes, const load_options
     }
     decoder_memory::set_budget(limits.memory_bytes);
     decode_result result;
-    auto decode = [&] { result = decode_grey(bytes, scan, options.avoid_known_faults); };
+    auto decode = [&] { result = decode_grey(bytes, scan); };
     if (options.box) {
         options.box->decode(decode);
     } else {

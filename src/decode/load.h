@@ -15,12 +15,15 @@ struct load_options {
     // processor time spent while decoding ends the process with the box's exits. Without one
     // (the fuzzers, the tests that decode in process), the pre-scan's checks and the decoder's
     // memory budget still hold.
-    const platform::box* box = nullptr;
-    // Refuse the inputs the decoder is known to mishandle, and read PIC and 16-bit PNM files
-    // the way that avoids its faults. Only tests turn this off, to show that the box alone
-    // ends such runs cleanly.
-    bool avoid_known_faults = true;
+    platform::box* box = nullptr;
 };
+
+// Whether the inputs the decoder is known to mishandle are refused, and PIC and 16-bit PNM files
+// read in the form that keeps it from its faults (prescan.h): always, but in the builds made for
+// the tests that show the box alone ends such runs cleanly. The definition is a file of its own
+// (avoid_known_faults.cpp) in the decoding library; those builds link their own first
+// (tests/unchecked_faults.cpp), so that the library's is never pulled in.
+extern const bool avoid_known_faults;
 
 decode_result load_image(std::span<const std::uint8_t> bytes, const load_options& options);
 

@@ -28,10 +28,6 @@ std::string_view name_of(refusal reason) {
         return "missing pixels";
     case refusal::no_pixels:
         return "no pixels";
-    case refusal::processor_budget:
-        return "processor budget";
-    case refusal::crash:
-        return "crash while decoding";
     case refusal::no_sandbox:
         return "no sandbox";
     }

@@ -23,10 +23,9 @@ enum class refusal : std::uint8_t {
     memory_budget,  // the decoder wanted more memory than the input's budget
     missing_pixels, // cut inside its pixels: the decoder read past the end for them
     no_pixels,      // decoded with a width or a height of 0
-    // Told only through the box's exits, which end the run (platform.h).
-    processor_budget,
-    crash,
-    no_sandbox, // the box could not be closed; nothing was decoded
+    no_sandbox,     // the box could not be closed; nothing was decoded
+    // A crash while decoding, or decoding beyond its processor time, is no refusal: the box
+    // ends the run with its own exits (platform.h).
 };
 
 constexpr refusal refusal_for(decoder_fault fault) {

@@ -1,8 +1,9 @@
 // The web page's module (web/): the command line's own conversion of an image's bytes, and all
 // the page shows of it. Each function is an export the page's worker calls; the result is read
-// through the functions below it, so that the page knows nothing of how it is laid out. The
-// array text and the message go to the module's standard output and error, as the command
-// line writes them; the page's worker keeps the box.
+// through the functions below it, so that the page knows nothing of how it is laid out. An
+// image is decoded once, by pindrel_convert; pindrel_write then writes its arrays under any
+// name, as often as the name changes. The arrays and the messages go to the module's standard
+// output and error, as the command line writes them; the page's worker keeps the box.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,93 +11,88 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/arguments.h"
-#include "cli/run.h"
 #include "input/input.h"
+#include "run/arguments.h"
+#include "run/run.h"
 
 #define PINDREL_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
 namespace {
 
-// Off only in a build for the tests, to show that the page's box alone ends such runs.
-#ifdef PINDREL_UNCHECKED_PAGE
-constexpr bool avoid_known_faults = false;
-#else
-constexpr bool avoid_known_faults = true;
-#endif
-
 struct page_result {
-    pindrel::command cmd;
+    std::string file;         // the file's name, as the command line would be given it
     std::string default_name; // the name the command line gives the file
+    pindrel::option_words options;
     pindrel::conversion conversion;
     pindrel::grey_counts greys{};
-    int status = 0;
 };
+
+// Words ended by a NUL each.
+std::vector<std::string> words_of(const char* text, std::size_t size) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t end = std::string_view(text + at, size - at).find('\0');
+        words.emplace_back(text + at, end == std::string_view::npos ? size - at : end);
+        at += words.back().size() + 1;
+    }
+    return words;
+}
 
 } // namespace
 
-// Room for `size` bytes, which the page writes there and hands to pindrel_convert.
+// Room for `size` bytes, which the page writes there and hands to a function that takes them.
 PINDREL_EXPORT(pindrel_room) std::uint8_t* pindrel_room(std::size_t size) {
     return static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size));
 }
 
-// `pindrel [OPTIONS] FILE NAME` on the image's bytes, `file_name` for FILE; NAME is
-// `array_name` when `named`, or the name the command line gives FILE; OPTIONS are the
-// command line's, each ended by a NUL, in `options`. Frees the four blocks it is given. The
-// result is the page's until it frees it; a command line the tool would not convert (an
-// option it cannot take) is told as the tool tells it, with no picture.
+// The conversion of the image's bytes, `file_name` its file's name, with the command line's
+// option words (each ended by a NUL) in `options`, as `pindrel [OPTIONS] FILE` makes it. Frees
+// the three blocks it is given. The result is the page's until it frees it. Options the command
+// line would not take convert nothing: pindrel_write tells them.
 PINDREL_EXPORT(pindrel_convert)
 page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_name,
-                             std::size_t file_name_size, char* array_name,
-                             std::size_t array_name_size, int named, char* options,
-                             std::size_t options_size) {
-    const std::string file(file_name, file_name_size);
-    const std::string default_name = pindrel::default_array_name(file);
-    const std::string name = named ? std::string(array_name, array_name_size) : default_name;
-    std::vector<std::string> args{"pindrel"};
-    for (std::size_t at = 0; at < options_size;) {
-        const std::size_t end = std::string_view(options + at, options_size - at).find('\0');
-        args.emplace_back(options + at, end == std::string_view::npos ? options_size - at : end);
-        at += args.back().size() + 1;
-    }
-    if (args.size() > 1) {
-        args.emplace_back("--"); // the file's name is never an option
-    }
-    args.insert(args.end(), {file, name});
+                             std::size_t file_name_size, char* options, std::size_t options_size) {
+    auto* result = new page_result;
+    result->file.assign(file_name, file_name_size);
+    result->default_name = pindrel::default_array_name(result->file);
+    result->options = pindrel::read_options(words_of(options, options_size));
     std::free(file_name);
-    std::free(array_name);
     std::free(options);
-    auto* result = new page_result{pindrel::parse_arguments(args), default_name, {}, {}, 0};
-    if (result->cmd.what != pindrel::action::convert) {
-        std::free(bytes);
-        result->status = pindrel::run(result->cmd, stdout, stderr);
-        return result;
+    if (result->options.help) { // not an option of the page's
+        result->options.wrong = {pindrel::misuse::unknown_option, "--help"};
     }
-    // What the tool cannot read comes as no bytes (a folder, or a file larger than it reads,
-    // which the page does not read).
-    const bool readable = size > 0 && size <= pindrel::max_input_size;
-    result->conversion = pindrel::convert_command(
-        result->cmd,
-        readable ? std::optional(std::span<const std::uint8_t>(bytes, size)) : std::nullopt,
-        avoid_known_faults);
+    if (!result->options.wrong) {
+        // What the tool cannot read comes as no bytes (a folder, or a file larger than it
+        // reads, which the page does not read).
+        const bool readable = size > 0 && size <= pindrel::max_input_size;
+        result->conversion = pindrel::convert_request(
+            pindrel::request_for(result->file, result->default_name, result->options),
+            readable ? std::optional(std::span<const std::uint8_t>(bytes, size)) : std::nullopt);
+        result->greys = result->conversion.greys();
+    }
     std::free(bytes);
-    result->greys = result->conversion.greys();
-    result->status = pindrel::report(result->cmd, result->conversion, stdout, stderr);
     return result;
+}
+
+// What `pindrel [OPTIONS] FILE NAME` writes, NAME being `name` when `named`, else the name the
+// command line gives FILE: the arrays on standard output, or the message on standard error.
+// Returns the exit status. Frees the block it is given.
+PINDREL_EXPORT(pindrel_write)
+int pindrel_write(const page_result* result, char* name, std::size_t name_size, int named) {
+    const std::string array_name = named ? std::string(name, name_size) : result->default_name;
+    std::free(name);
+    if (result->options.wrong) {
+        return pindrel::tell_misuse(result->options.wrong, stderr);
+    }
+    const auto asked = pindrel::request_for(result->file, array_name, result->options);
+    if (const auto wrong = pindrel::check_names(asked)) {
+        return pindrel::tell_misuse(wrong, stderr);
+    }
+    return pindrel::report(asked, result->conversion, stdout, stderr);
 }
 
 PINDREL_EXPORT(pindrel_free) void pindrel_free(page_result* result) {
     delete result;
-}
-
-// The exit status of `pindrel FILE NAME`.
-PINDREL_EXPORT(pindrel_status) int pindrel_status(const page_result* result) {
-    return result->status;
-}
-
-// The array's name, NUL-terminated.
-PINDREL_EXPORT(pindrel_name) const char* pindrel_name(const page_result* result) {
-    return result->cmd.array_name.c_str();
 }
 
 // The name the command line gives the file, NUL-terminated.

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 
-namespace pindrel::platform {
+namespace pindrel::platform::box_state {
 
 namespace {
 
@@ -23,27 +22,17 @@ struct stored_exit {
     }
 };
 
-enum stage : int { not_started, decoding, over };
-
 stored_exit on_fault;
 stored_exit on_cpu_time;
 // Read by signal handlers and, on Windows, by the watchdog thread.
-std::atomic<int> current_stage = not_started;
-static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
+std::atomic<stage> current = stage::not_started;
+static_assert(std::atomic<stage>::is_always_lock_free, "read in signal handlers");
 
-const stored_exit& exit_for(box_state::reason why) {
-    return why == box_state::reason::fault ? on_fault : on_cpu_time;
+const stored_exit& exit_for(reason why) {
+    return why == reason::fault ? on_fault : on_cpu_time;
 }
 
 } // namespace
-
-void run_decoding(void (*work)(void*), void* context) {
-    current_stage.store(stage::decoding);
-    work(context);
-    current_stage.store(stage::over);
-}
-
-namespace box_state {
 
 void set_exits(const box_exit& fault, const box_exit& cpu_time) {
     on_fault.set(fault);
@@ -58,14 +47,12 @@ int status(reason why) {
     return exit_for(why).status;
 }
 
-bool decoding() {
-    return current_stage.load() == stage::decoding;
+void set_stage(stage now) {
+    current.store(now);
 }
 
-bool decoding_over() {
-    return current_stage.load() == stage::over;
+stage current_stage() {
+    return current.load();
 }
 
-} // namespace box_state
-
-} // namespace pindrel::platform
+} // namespace pindrel::platform::box_state

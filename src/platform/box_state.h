@@ -1,9 +1,8 @@
 // The state that the box's handlers read, set before the box closes: how a run ends when the
-// box stops it, and whether decoding is under way. Async-signal-safe to read, from any thread.
-// This is the program's only process-wide state besides the decoder's memory budget.
+// box stops it, and where the run is. Async-signal-safe to read, from any thread. This is the
+// program's only process-wide state besides the decoder's memory budget.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -16,7 +15,8 @@ enum class reason { fault, cpu_time };
 std::string_view message(reason why);
 int status(reason why);
 
-bool decoding();
-bool decoding_over(); // decoding started and has ended
+enum class stage { not_started, decoding, over };
+void set_stage(stage now);
+stage current_stage();
 
 } // namespace pindrel::platform::box_state

@@ -1,6 +1,7 @@
 // Linux additions: the input copied within the kernel, and a seccomp sandbox for the decoder.
 #include <seccomp.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +80,9 @@ bool enter_sandbox() {
         allow(SCMP_SYS(brk)) && allow(SCMP_SYS(mmap), argument_without(2, PROT_EXEC)) &&
         allow(SCMP_SYS(mprotect), argument_without(2, PROT_EXEC)) && allow(SCMP_SYS(munmap)) &&
         allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise)) &&
+        // The processor-time limit, moved once decoding is over (posix.cpp): this process's
+        // own, and that one alone.
+        allow(SCMP_SYS(prlimit64), argument_equals(0, 0), argument_equals(1, RLIMIT_CPU)) &&
         // Signals: returning from a handler, and abort() raising SIGABRT at this process.
         allow(SCMP_SYS(rt_sigreturn)) && allow(SCMP_SYS(rt_sigprocmask)) &&
         allow(SCMP_SYS(rt_sigaction)) && allow(SCMP_SYS(getpid)) && allow(SCMP_SYS(gettid)) &&

@@ -78,28 +78,10 @@ struct box_exit {
     int status = 1;
 };
 
-struct box_rules {
-    std::chrono::milliseconds cpu_time{0}; // processor time the rest of the run may use
-    box_exit on_fault;                     // a crash while decoding
-    box_exit on_cpu_time;                  // the processor time spent while decoding
-};
-
-// Closes the box around the rest of the run, before the decoder reads a byte:
-//  - a fault while decoding ends the run with `on_fault`;
-//  - using more processor time than the rules allow, while decoding, ends it with
-//    `on_cpu_time`;
-//  - where the system has a sandbox, the process can no longer open or read files, start
-//    programs or reach the network: it can write its output and use memory.
-// False when a guard cannot be set up; the run must not decode then.
-bool close_box(const box_rules& rules);
-
-// Runs work(context) as the decoder's work, once the box has closed: the box ends only a run
-// that is decoding. Once it returns, a fault takes its usual course. (Where the host keeps the
-// box, WebAssembly, the host calls the work back itself, and watches it.)
-void run_decoding(void (*work)(void*), void* context);
-
-// The box of one run, as a value: made once, before anything is decoded, with how it ends a
-// run it stops; closed once, with the processor time decoding may take.
+// The box of one run: made once, before anything is decoded, with how it ends a run it stops;
+// closed once, before the decoder reads a byte; then the decoder's work runs in it. Each
+// platform's file (posix.cpp, windows.cpp, wasi.cpp) makes its box; the state that the box's
+// handlers read is in box_state.cpp.
 class box {
   public:
     box(box_exit on_fault, box_exit on_cpu_time)
@@ -108,21 +90,30 @@ class box {
     box(const box&) = delete;
     box& operator=(const box&) = delete;
 
-    // close_box with this box's exits.
-    bool close(std::chrono::milliseconds cpu_time) const {
-        return close_box({cpu_time, {on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_}});
-    }
+    // Closes the box around the rest of the run:
+    //  - a fault while decoding ends the run with `on_fault`;
+    //  - decoding may use `cpu_time` of processor time; more ends the run with `on_cpu_time`;
+    //  - where the system has a sandbox, the process can no longer open or read files, start
+    //    programs or reach the network: it can write its output and use memory.
+    // False when a guard cannot be set up; the run must not decode then.
+    bool close(std::chrono::milliseconds cpu_time);
 
-    // Runs `work()` as the decoder's work (run_decoding).
-    template <class Work> void decode(Work& work) const {
+    // Runs `work()` as the decoder's work: the box ends only a run that is decoding. Once it
+    // returns, a fault takes its usual course, and the work after decoding is not held to
+    // decoding's processor time. (Where the host keeps the box, WebAssembly, the host calls the
+    // work back itself, and watches it.)
+    template <class Work> void decode(Work& work) {
         run_decoding([](void* context) { (*static_cast<Work*>(context))(); }, &work);
     }
 
   private:
+    void run_decoding(void (*work)(void*), void* context);
+
     std::string on_fault_;
     std::string on_cpu_time_;
     int fault_status_;
     int cpu_time_status_;
+    [[maybe_unused]] bool limited_ = false; // the box set the processor-time limit (POSIX)
 };
 
 } // namespace pindrel::platform

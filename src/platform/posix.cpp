@@ -19,9 +19,14 @@ constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
 // Runs on its own stack, so that a fault from an overflowed stack is caught too; uses only
 // async-signal-safe calls. Left out of AddressSanitizer's instrumentation, which before _exit
-// would look up the thread's stack in files the sandbox keeps closed.
+// would look up the thread's stack in files the sandbox keeps closed. A fault ends the run
+// while decoding; the processor-time signal, whenever it comes once decoding has begun (after
+// decoding, the limit is the whole run's: see lift_cpu_time).
 extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number) {
-    if (box_state::decoding()) {
+    const auto stage = box_state::current_stage();
+    const bool ours = signal_number == SIGXCPU ? stage != box_state::stage::not_started
+                                               : stage == box_state::stage::decoding;
+    if (ours) {
         const auto why =
             signal_number == SIGXCPU ? box_state::reason::cpu_time : box_state::reason::fault;
         const auto message = box_state::message(why);
@@ -58,9 +63,14 @@ bool catch_faults() {
     return sigaction(SIGXCPU, &action, nullptr) == 0;
 }
 
-// The soft limit raises SIGXCPU, which ends a run still decoding; the hard limit, a little
-// later, ends one whose decoder has been taken over and blocks the signal.
-bool limit_cpu_time(std::chrono::milliseconds allowed) {
+// Processor time, in whole seconds as the system counts it. The soft limit raises SIGXCPU,
+// which ends the run: first when decoding has used its share; once decoding is over, the box
+// moves it to a second before the hard limit (lift_cpu_time), so that the work after decoding,
+// linear in the pixels and far quicker than decoding them, may use as much again. The hard
+// limit ends a run whose decoder has been taken over and blocks the signal. False when the
+// limit cannot be set; `limited` says whether the box set it (a tighter one set before is
+// left as it is).
+bool limit_cpu_time(std::chrono::milliseconds allowed, bool& limited) {
     rusage usage{};
     rlimit limit{};
     if (getrusage(RUSAGE_SELF, &usage) != 0 || getrlimit(RLIMIT_CPU, &limit) != 0) {
@@ -68,17 +78,29 @@ bool limit_cpu_time(std::chrono::milliseconds allowed) {
     }
     const double used = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    const auto soft =
-        static_cast<rlim_t>(std::ceil(used + std::chrono::duration<double>(allowed).count()));
-    constexpr rlim_t hard_after_soft = 2;
+    const double share = std::chrono::duration<double>(allowed).count();
+    const auto soft = static_cast<rlim_t>(std::ceil(used + share));
+    const auto hard = soft + static_cast<rlim_t>(std::ceil(share)) + 2;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= soft) {
-        return true; // a tighter limit was set for this process already
+        return true;
     }
     limit.rlim_cur = soft;
-    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > soft + hard_after_soft) {
-        limit.rlim_max = soft + hard_after_soft;
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > hard) {
+        limit.rlim_max = hard;
     }
+    limited = true;
     return setrlimit(RLIMIT_CPU, &limit) == 0;
+}
+
+// Decoding is over: the soft limit moves to a second before the hard one. Should the system
+// refuse, the run goes on under decoding's limit, which still ends it with the box's message.
+void lift_cpu_time() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_CPU, &limit) == 0 && limit.rlim_max != RLIM_INFINITY &&
+        limit.rlim_max - 1 > limit.rlim_cur) {
+        limit.rlim_cur = limit.rlim_max - 1;
+        setrlimit(RLIMIT_CPU, &limit);
+    }
 }
 
 } // namespace
@@ -99,9 +121,18 @@ std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit) {
     return copy_in_kernel(fileno(file), limit);
 }
 
-bool close_box(const box_rules& rules) {
-    box_state::set_exits(rules.on_fault, rules.on_cpu_time);
-    return catch_faults() && limit_cpu_time(rules.cpu_time) && enter_sandbox();
+bool box::close(std::chrono::milliseconds cpu_time) {
+    box_state::set_exits({on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_});
+    return catch_faults() && limit_cpu_time(cpu_time, limited_) && enter_sandbox();
+}
+
+void box::run_decoding(void (*work)(void*), void* context) {
+    box_state::set_stage(box_state::stage::decoding);
+    work(context);
+    box_state::set_stage(box_state::stage::over);
+    if (limited_) {
+        lift_cpu_time();
+    }
 }
 
 } // namespace pindrel::platform

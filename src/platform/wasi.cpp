@@ -52,14 +52,12 @@ std::optional<system_bytes> copy_file(std::FILE*, std::size_t) {
     return std::nullopt;
 }
 
-bool close_box(const box_rules& rules) {
-    return pindrel_close_box(rules.cpu_time.count(), rules.on_fault.message.data(),
-                             rules.on_fault.message.size(), rules.on_fault.status,
-                             rules.on_cpu_time.message.data(), rules.on_cpu_time.message.size(),
-                             rules.on_cpu_time.status) == 1;
+bool box::close(std::chrono::milliseconds cpu_time) {
+    return pindrel_close_box(cpu_time.count(), on_fault_.data(), on_fault_.size(), fault_status_,
+                             on_cpu_time_.data(), on_cpu_time_.size(), cpu_time_status_) == 1;
 }
 
-void run_decoding(void (*work)(void*), void* context) {
+void box::run_decoding(void (*work)(void*), void* context) {
     pindrel_run_decoding(work, context);
 }
 

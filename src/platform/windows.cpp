@@ -47,15 +47,19 @@ std::string to_utf8(const wchar_t* wide) {
     std::_Exit(box_state::status(why));
 }
 
+bool decoding() {
+    return box_state::current_stage() == box_state::stage::decoding;
+}
+
 LONG WINAPI on_unhandled_exception(EXCEPTION_POINTERS*) {
-    if (box_state::decoding()) {
+    if (decoding()) {
         end_run(box_state::reason::fault);
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
 extern "C" void on_abort(int) {
-    if (box_state::decoding()) {
+    if (decoding()) {
         end_run(box_state::reason::fault);
     }
     std::signal(SIGABRT, SIG_DFL);
@@ -81,9 +85,9 @@ struct watch {
 DWORD WINAPI watch_processor_time(void* argument) {
     const watch w = *static_cast<const watch*>(argument);
     SetEvent(w.started);
-    while (!box_state::decoding_over()) {
+    while (box_state::current_stage() != box_state::stage::over) {
         Sleep(20);
-        if (box_state::decoding() && processor_time_100ns() >= w.allowed) {
+        if (decoding() && processor_time_100ns() >= w.allowed) {
             end_run(box_state::reason::cpu_time);
         }
     }
@@ -149,8 +153,8 @@ std::optional<system_bytes> copy_file(std::FILE*, std::size_t) {
     return std::nullopt;
 }
 
-bool close_box(const box_rules& rules) {
-    box_state::set_exits(rules.on_fault, rules.on_cpu_time);
+bool box::close(std::chrono::milliseconds cpu_time) {
+    box_state::set_exits({on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_});
     // Room on the stack for the filter after a stack overflow.
     ULONG guarantee = 64 * 1024;
     SetThreadStackGuarantee(&guarantee);
@@ -160,7 +164,7 @@ bool close_box(const box_rules& rules) {
     }
     // The watchdog is running before this returns: a process that ends while a thread of it
     // is still starting upsets Wine.
-    watch w{processor_time_100ns() + static_cast<std::uint64_t>(rules.cpu_time.count()) * 10'000,
+    watch w{processor_time_100ns() + static_cast<std::uint64_t>(cpu_time.count()) * 10'000,
             CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     HANDLE watchdog = w.started
                           ? CreateThread(nullptr, 64 * 1024, watch_processor_time, &w, 0, nullptr)
@@ -173,6 +177,13 @@ bool close_box(const box_rules& rules) {
         CloseHandle(w.started);
     }
     return running;
+}
+
+// The watchdog ends once decoding is over.
+void box::run_decoding(void (*work)(void*), void* context) {
+    box_state::set_stage(box_state::stage::decoding);
+    work(context);
+    box_state::set_stage(box_state::stage::over);
 }
 
 } // namespace pindrel::platform

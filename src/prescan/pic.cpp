@@ -13,6 +13,7 @@ bool is_pic(byte_cursor in) {
 }
 
 void prescan_pic(byte_cursor in, const decoder_version&, prescan& found) {
+    found.reading = decoder_reading::rgba;
     in.skip(92);
     found.width = static_cast<std::uint32_t>(in.get16be());
     found.height = static_cast<std::uint32_t>(in.get16be());

@@ -61,7 +61,9 @@ void prescan_pnm(byte_cursor in, const decoder_version& decoder, prescan& found)
     skip_whitespace(in, c);
     found.height = get_integer(in, c, overflows, found);
     skip_whitespace(in, c);
-    found.wide_samples = get_integer(in, c, overflows, found) > 255;
+    if (get_integer(in, c, overflows, found) > 255) { // 16-bit samples
+        found.reading = decoder_reading::own_16_bit;
+    }
 }
 
 } // namespace pindrel

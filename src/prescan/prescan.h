@@ -26,6 +26,14 @@ enum class decoder_fault : std::uint8_t {
                               // read: it takes what the stack held there
 };
 
+// How the decoder is asked for the pixels: as grey, or, where asking for grey leads it into a
+// fault, in the form it decodes the file to, made grey by the front (decode/decode_once.cpp):
+//  - Softimage PIC, as RGBA: when the file is truncated, the reader hands a null buffer to its
+//    grey conversion and crashes; asked for RGBA, it skips that conversion and fails cleanly.
+//  - 16-bit PNM, in its own channels and 16 bits: the grey conversion treats the 16-bit samples
+//    as bytes, and the reduction to 8 bits then reads past the end of the converted buffer.
+enum class decoder_reading : std::uint8_t { grey, rgba, own_16_bit };
+
 struct prescan {
     image_format format = image_format::none;
     // The picture's size as the header states it, as the decoder reads it; 0 when it does not
@@ -36,7 +44,7 @@ struct prescan {
     // 0 when the decoder finds none.
     std::uint64_t frame_width = 0;
     std::uint64_t frame_height = 0;
-    bool wide_samples = false; // PNM with 16-bit samples
+    decoder_reading reading = decoder_reading::grey;
     decoder_fault fault = decoder_fault::none;
 
     std::uint64_t pixels() const { return product(width, height); }

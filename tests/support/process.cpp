@@ -21,11 +21,15 @@ void check(bool ok, const char* what) {
 
 } // namespace
 
-process_result run_process(const std::string& program, const std::vector<std::string>& args,
-                           const process_options& options) {
+process_result run_forked(const std::function<int()>& child, const process_options& options) {
     int in[2], out[2], err[2];
     check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
     std::signal(SIGPIPE, SIG_IGN);
+    if (options.output_unread) {
+        // Before the child starts, so that its first write already finds no reader.
+        close(out[0]);
+        out[0] = -1;
+    }
 
     const pid_t pid = fork();
     check(pid >= 0, "fork");
@@ -53,29 +57,12 @@ process_result run_process(const std::string& program, const std::vector<std::st
         for (int fd = 3; fd < 256; ++fd) {
             close(fd);
         }
-        std::vector<char*> argv;
-        if (!options.empty_argv) {
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const auto& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-        }
-        argv.push_back(nullptr);
-        if (options.before_exec) {
-            options.before_exec();
-        }
-        char* envp[] = {nullptr};
-        execve(program.c_str(), argv.data(), envp);
-        _exit(127);
+        _exit(child());
     }
 
     close(in[0]);
     close(out[1]);
     close(err[1]);
-    if (options.output_unread) {
-        close(out[0]);
-        out[0] = -1;
-    }
     if (options.input) {
         // Small inputs only: the pipe buffer holds them, so no writer thread is needed.
         const auto& data = *options.input;
@@ -138,4 +125,30 @@ process_result run_process(const std::string& program, const std::vector<std::st
         result.signal = WTERMSIG(status);
     }
     return result;
+}
+
+process_result run_process(const std::string& program, const std::vector<std::string>& args,
+                           const process_options& options) {
+    return run_forked(
+        [&] {
+            std::vector<char*> argv;
+            if (!options.empty_argv) {
+                argv.push_back(const_cast<char*>(program.c_str()));
+                for (const auto& a : args) {
+                    argv.push_back(const_cast<char*>(a.c_str()));
+                }
+            }
+            argv.push_back(nullptr);
+            if (options.before_exec) {
+                options.before_exec();
+            }
+            char* envp[] = {nullptr};
+            execve(program.c_str(), argv.data(), envp);
+            return 127;
+        },
+        options);
+}
+
+process_result run_in_child(const std::function<int()>& body, const process_options& options) {
+    return run_forked(body, options);
 }

@@ -1,4 +1,4 @@
-// Runs a program with captured output, for the command-line tests.
+// Runs a program, or a function in a child process, with its output captured.
 #pragma once
 
 #include <chrono>
@@ -33,3 +33,7 @@ struct process_options {
 
 process_result run_process(const std::string& program, const std::vector<std::string>& args,
                            const process_options& options = {});
+
+// Runs `body()` in a forked child of this process, with the streams as `options` say; what it
+// returns is the child's exit status.
+process_result run_in_child(const std::function<int()>& body, const process_options& options = {});

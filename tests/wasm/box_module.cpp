@@ -59,8 +59,7 @@ int act(const std::string& what) {
 int main(int argc, char** argv) {
     using namespace std::chrono_literals;
     const std::string what = argc >= 2 ? argv[1] : ""; // the page gives an array name too
-    const pindrel::platform::box box({"the box ended the run\n", 42},
-                                     {"the run is out of time\n", 43});
+    pindrel::platform::box box({"the box ended the run\n", 42}, {"the run is out of time\n", 43});
     if (!box.close(1000ms)) {
         return 99;
     }

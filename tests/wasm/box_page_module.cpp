@@ -18,8 +18,7 @@ pindrel_convert(std::uint8_t*, std::size_t, char* file_name, std::size_t file_na
                 std::size_t, int) {
     using namespace std::chrono_literals;
     const std::string what(file_name, file_name_size);
-    const pindrel::platform::box box({"the box ended the run\n", 42},
-                                     {"the run is out of time\n", 43});
+    pindrel::platform::box box({"the box ended the run\n", 42}, {"the run is out of time\n", 43});
     if (box.close(1000ms)) {
         auto decoding = [&] {
             if (what == "trap") {

@@ -1,7 +1,15 @@
-// Every text the command line prints besides the array: the help text and the messages.
+// Every text the front ends print besides the arrays: the help text and the messages, and the
+// message for each refusal and each misuse.
 #pragma once
 
-namespace pindrel::text {
+#include <string>
+
+#include "convert/convert.h"
+#include "run/arguments.h"
+
+namespace pindrel {
+
+namespace text {
 
 inline constexpr const char* help = "############     MORVASK     ############\n"
                                     "            ###############################\n"
@@ -31,7 +39,8 @@ inline constexpr const char* help = "############     MORVASK     ############\n
 inline constexpr const char* options =
     "Options, before the image (-- ends them):\n"
     "\t--map[=MAPNAME]\teach distinct tile once, then the array MAPNAME\n"
-    "\t\t\t(NAME_map): the tile number of each 8x8 cell\n"
+    "\t\t\t(NAME with _tiles made _map, or NAME_map):\n"
+    "\t\t\tthe tile number of each 8x8 cell\n"
     "\t--first-tile=N\twith --map: tile numbers from N (0 to 255)\n"
     "\t--sprites=8x16\ttiles in the order 8x16 sprites draw them\n"
     "\t--1bpp\t\t1 bit per pixel, 8 bytes a tile: at most 2 colors\n"
@@ -67,5 +76,25 @@ inline constexpr const char* first_tile_without_map =
 inline constexpr const char* map_with_tall_sprites =
     "(;^_^) Oopsie! The options --map and --sprites=8x16 do not go together.\n";
 inline constexpr const char* no_image = "(;^_^) Oopsie! The options need an image after them.\n";
+inline constexpr const char* not_an_identifier =
+    "(;^_^) Oopsie! The name \"%s\" is not a C identifier (a letter or _, then letters, digits "
+    "or _).\n";
+inline constexpr const char* reserved_name = "(;^_^) Oopsie! The name \"%s\" is reserved in C.\n";
+inline constexpr const char* option_as_name =
+    "(;^_^) Oopsie! The name \"%s\" is an option: options go before the image.\n";
+inline constexpr const char* same_names =
+    "(;^_^) Oopsie! The array and its map are both named \"%s\".\n";
 
-} // namespace pindrel::text
+} // namespace text
+
+// The message of a misuse.
+std::string message_for(const problem& wrong);
+
+// The message of a conversion that failed, for the image at `path` as typed ("-" for standard
+// input).
+std::string message_for(const conversion& result, const std::string& path);
+
+// The message for an image that cannot be opened.
+std::string unable_to_open(const std::string& path);
+
+} // namespace pindrel

@@ -1,0 +1,226 @@
+#include "run/arguments.h"
+
+#include "platform/platform.h"
+#include "run/c_names.h"
+
+namespace pindrel {
+
+bool string_equals(const char* text, const char* keyword, std::int32_t length) {
+    for (std::int32_t i = 0; i < length; ++i) {
+        if (text[i] != keyword[i]) {
+            return false; // also stops at a shorter text's terminator
+        }
+    }
+    return text[length] == '\0';
+}
+
+std::string default_array_name(const std::string& image_path) {
+    const auto folder_end = image_path.find_last_of(platform::folder_separators());
+    std::string stem = image_path == "-" ? "" : image_path.substr(folder_end + 1);
+    if (const auto dot = stem.rfind('.'); dot != std::string::npos) {
+        stem.erase(dot);
+    }
+    if (stem.empty()) {
+        stem = "image";
+    }
+    for (char& c : stem) {
+        const bool word =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word) {
+            c = '_';
+        }
+    }
+    if (stem[0] >= '0' && stem[0] <= '9') {
+        stem = "_" + stem;
+    }
+    return stem + "_tiles";
+}
+
+std::string default_map_name(const std::string& array_name) {
+    constexpr std::string_view tiles = "_tiles";
+    return array_name.ends_with(tiles)
+               ? array_name.substr(0, array_name.size() - tiles.size()) + "_map"
+               : array_name + "_map";
+}
+
+namespace {
+
+// A tile number: 0 to 255, in decimal digits.
+bool tile_number(const std::string& text, unsigned& number) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    number = static_cast<unsigned>(std::stoul(text));
+    return number <= 255;
+}
+
+option_words wrong(misuse what, std::string subject) {
+    option_words read;
+    read.wrong = {what, std::move(subject)};
+    return read;
+}
+
+} // namespace
+
+option_words read_options(std::span<const std::string> words) {
+    option_words read;
+    bool first_tile = false;
+    for (const std::string& word : words) {
+        const auto equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const bool valued = equals != std::string::npos;
+        const std::string value = valued ? word.substr(equals + 1) : "";
+        if (name == "--help" || name == "--1bpp") {
+            if (valued) {
+                return wrong(misuse::takes_no_value, name);
+            }
+            if (name == "--help") {
+                read.help = true;
+                return read;
+            }
+            read.options.form.one_bit = true;
+        } else if (name == "--map") {
+            read.options.map = true;
+            read.map_named = valued;
+            read.map_name = value;
+        } else if (name == "--first-tile") {
+            if (!valued) {
+                return wrong(misuse::needs_value, name);
+            }
+            if (!tile_number(value, read.options.first_tile)) {
+                return wrong(misuse::not_a_tile_number, word);
+            }
+            first_tile = true;
+        } else if (name == "--sprites") {
+            if (!valued) {
+                return wrong(misuse::needs_value, name);
+            }
+            if (value != "8x16") {
+                return wrong(misuse::not_a_sprite_size, word);
+            }
+            read.options.form.tall_sprites = true;
+        } else {
+            return wrong(misuse::unknown_option, name);
+        }
+    }
+    if (first_tile && !read.options.map) {
+        return wrong(misuse::first_tile_without_map, "--first-tile");
+    }
+    if (read.options.map && read.options.form.tall_sprites) {
+        return wrong(misuse::map_with_tall_sprites, "--map");
+    }
+    return read;
+}
+
+problem check_names(const request& asked) {
+    const auto check = [](const std::string& name) -> problem {
+        if (!is_c_identifier(name)) {
+            return {misuse::not_an_identifier, name};
+        }
+        if (reserved_in_c(name)) {
+            return {misuse::reserved_name, name};
+        }
+        return {};
+    };
+    if (asked.array_name.starts_with("--")) {
+        return {misuse::option_as_name, asked.array_name};
+    }
+    if (auto wrong_name = check(asked.array_name)) {
+        return wrong_name;
+    }
+    if (!asked.options.map) {
+        return {};
+    }
+    if (auto wrong_name = check(asked.map_name)) {
+        return wrong_name;
+    }
+    if (asked.map_name == asked.array_name) {
+        return {misuse::same_names, asked.map_name};
+    }
+    return {};
+}
+
+request request_for(const std::string& image_path, const std::string& array_name,
+                    const option_words& read) {
+    return {image_path, array_name,
+            read.options.map ? (read.map_named ? read.map_name : default_map_name(array_name))
+                             : std::string(),
+            read.options};
+}
+
+namespace {
+
+command asking(action what) {
+    command cmd;
+    cmd.what = what;
+    return cmd;
+}
+
+command misused(problem wrong) {
+    command cmd = asking(action::misuse);
+    cmd.wrong = std::move(wrong);
+    return cmd;
+}
+
+// An image and its array's name, the options read: misuse when the names do not make C.
+command converting(const std::string& image_path, const std::string& array_name,
+                   const option_words& read) {
+    command cmd = asking(action::convert);
+    cmd.asked = request_for(image_path, array_name, read);
+    if (auto wrong_names = check_names(cmd.asked)) {
+        return misused(std::move(wrong_names));
+    }
+    return cmd;
+}
+
+// The forms without options, as they always were.
+command without_options(const std::vector<std::string>& args) {
+    switch (args.size()) {
+    case 1:
+        return asking(action::help);
+    case 2:
+        if (string_equals(args[1].c_str(), "info", 4) ||
+            string_equals(args[1].c_str(), "help", 4)) {
+            return asking(action::help);
+        }
+        return converting(args[1], default_array_name(args[1]), {});
+    case 3:
+        return converting(args[1], args[2], {});
+    default: // three or more arguments, or none at all, not even the program name
+        return asking(action::usage_error);
+    }
+}
+
+} // namespace
+
+command parse_arguments(const std::vector<std::string>& args) {
+    std::size_t at = 1;
+    while (at < args.size() && args[at].starts_with("--") && args[at] != "--") {
+        ++at;
+    }
+    if (at == 1 && (args.size() < 2 || args[1] != "--")) {
+        return without_options(args);
+    }
+    const option_words read =
+        read_options(std::span(args).subspan(1, at - 1)); // the words before the image or "--"
+    if (read.wrong) {
+        return misused(read.wrong);
+    }
+    if (read.help) {
+        return asking(action::options_help);
+    }
+    if (at < args.size() && args[at] == "--") {
+        ++at;
+    }
+    const std::size_t rest = args.size() - at;
+    if (rest == 0) {
+        return misused({misuse::no_image, ""});
+    }
+    if (rest > 2) {
+        return asking(action::usage_error);
+    }
+    return converting(args[at], rest == 2 ? args[at + 1] : default_array_name(args[at]), read);
+}
+
+} // namespace pindrel

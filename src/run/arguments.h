@@ -1,0 +1,93 @@
+// What a front end asks for: `pindrel [OPTIONS] IMAGE [NAME]` on the command line, or the same
+// options and names from the web page; and the rules they must meet, each written once here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "convert/convert.h"
+
+namespace pindrel {
+
+// Why a command cannot be taken: misuse, exit status 2. `subject` (below) says what with.
+enum class misuse {
+    none,
+    unknown_option,
+    takes_no_value,
+    needs_value,
+    not_a_tile_number,
+    not_a_sprite_size,
+    first_tile_without_map,
+    map_with_tall_sprites,
+    no_image,
+    not_an_identifier, // a name that is not a C identifier
+    reserved_name,     // a name C or its compilers reserve
+    option_as_name,    // a name that begins with "--": options go before the image
+    same_names,        // the map named as the array
+};
+
+struct problem {
+    misuse what = misuse::none;
+    std::string subject; // the option or the name it is with, as typed
+    explicit operator bool() const { return what != misuse::none; }
+};
+
+// The options, read from their words ("--map", "--first-tile=96", ...): what they ask, or what
+// is wrong with them.
+struct option_words {
+    conversion_options options;
+    bool map_named = false; // --map=MAPNAME
+    std::string map_name;
+    bool help = false; // --help
+    problem wrong;
+};
+option_words read_options(std::span<const std::string> words);
+
+// One image to convert, and the names of its arrays.
+struct request {
+    std::string image_path; // "-" is standard input
+    std::string array_name;
+    std::string map_name; // with a map
+    conversion_options options;
+};
+
+// The names must make C: each a C identifier that C does not reserve, and two different ones.
+problem check_names(const request& asked);
+
+enum class action {
+    help,         // the help text
+    options_help, // the help text, then the options (--help)
+    usage_error,  // the help text, as a usage error
+    misuse,       // `wrong` says why
+    convert,
+};
+
+struct command {
+    action what = action::help;
+    request asked;
+    problem wrong;
+};
+
+// True when the first `length` characters of text equal keyword's and text ends right there.
+bool string_equals(const char* text, const char* keyword, std::int32_t length);
+
+// The array name for a run given only an image: the file's base name without its extension,
+// made into a C identifier, with "_tiles" appended.
+std::string default_array_name(const std::string& image_path);
+
+// The map's name for an array's: a final "_tiles" made "_map", or "_map" appended.
+std::string default_map_name(const std::string& array_name);
+
+// The request of an image's file, named, with option words: the map's name as --map gives it,
+// or made from the array's.
+request request_for(const std::string& image_path, const std::string& array_name,
+                    const option_words& read);
+
+// `args` is the whole command line, the program's name first; it may be empty. Options come
+// before the image and begin with "--"; "--" ends them. Without options, every form is read as
+// it always was.
+command parse_arguments(const std::vector<std::string>& args);
+
+} // namespace pindrel

@@ -1,0 +1,17 @@
+// What makes a name C: the arrays' names go into C declarations as they are.
+#pragma once
+
+#include <string_view>
+
+namespace pindrel {
+
+// An ASCII letter or "_", then letters, digits and "_".
+bool is_c_identifier(std::string_view name);
+
+// A word C reserves (a keyword of any of its standards), one SDCC reserves for its own use
+// (the compiler under GBDK: `__at`, `__banked`, ...), or a name the compiler or the standard
+// headers define as a macro (`__FILE__`, `__SDCC_sm83`, `NULL`): an array of that name does not
+// compile.
+bool reserved_in_c(std::string_view name);
+
+} // namespace pindrel

@@ -1,0 +1,86 @@
+#include "run/messages.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace pindrel {
+
+namespace {
+
+// A message with each "%s" in turn made one of `values`, as typed: as printf would, with no
+// printf to pull into the WebAssembly module, which compiles all it holds.
+std::string filled(std::string_view format, std::initializer_list<std::string_view> values) {
+    std::string message;
+    for (const std::string_view value : values) {
+        const auto at = format.find("%s");
+        message.append(format.substr(0, at)).append(value);
+        format.remove_prefix(at + 2);
+    }
+    return message.append(format);
+}
+
+} // namespace
+
+std::string unable_to_open(const std::string& path) {
+    return filled(text::unable_to_open, {path});
+}
+
+std::string message_for(const problem& wrong) {
+    switch (wrong.what) {
+    case misuse::unknown_option:
+        return filled(text::unknown_option, {wrong.subject});
+    case misuse::takes_no_value:
+        return filled(text::takes_no_value, {wrong.subject});
+    case misuse::needs_value:
+        return filled(text::needs_value, {wrong.subject});
+    case misuse::not_a_tile_number:
+        return filled(text::not_a_tile_number, {wrong.subject});
+    case misuse::not_a_sprite_size:
+        return filled(text::not_a_sprite_size, {wrong.subject});
+    case misuse::first_tile_without_map:
+        return text::first_tile_without_map;
+    case misuse::map_with_tall_sprites:
+        return text::map_with_tall_sprites;
+    case misuse::no_image:
+        return text::no_image;
+    case misuse::not_an_identifier:
+        return filled(text::not_an_identifier, {wrong.subject});
+    case misuse::reserved_name:
+        return filled(text::reserved_name, {wrong.subject});
+    case misuse::option_as_name:
+        return filled(text::option_as_name, {wrong.subject});
+    case misuse::same_names:
+        return filled(text::same_names, {wrong.subject});
+    case misuse::none:
+        break;
+    }
+    return "";
+}
+
+// Every refusal of the decoding front is a file that cannot be opened as an image, but one:
+// a system that will not let the decoder be boxed.
+std::string message_for(const conversion& result, const std::string& path) {
+    switch (result.what) {
+    case conversion::outcome::converted:
+        break;
+    case conversion::outcome::refused:
+        return result.reason == refusal::no_sandbox ? text::no_sandbox : unable_to_open(path);
+    case conversion::outcome::width_not_multiple:
+        return text::width_not_multiple;
+    case conversion::outcome::height_not_multiple:
+        return text::height_not_multiple;
+    case conversion::outcome::height_not_multiple_of_16:
+        return text::height_not_multiple_of_16;
+    case conversion::outcome::too_many_colors:
+        return text::too_many_colors;
+    case conversion::outcome::more_than_two_colors:
+        return text::more_than_two_colors;
+    case conversion::outcome::too_many_tiles:
+        return filled(text::too_many_tiles,
+                      {std::to_string(result.distinct_tiles),
+                       std::to_string(256 - result.tile_limit), std::to_string(result.tile_limit)});
+    }
+    return "";
+}
+
+} // namespace pindrel

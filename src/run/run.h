@@ -1,0 +1,40 @@
+// One run of a front end, from what it asks to its exit status: the help text, or the conversion
+// of one image to its arrays on `out`, or one message on `err`. The command line runs it on its
+// arguments; the web page's module runs its parts on what the page hands in.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "convert/convert.h"
+#include "run/arguments.h"
+
+namespace pindrel {
+
+// Exit statuses: a build that runs the tool must see a failed conversion.
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_failure = 1;
+inline constexpr int exit_usage = 2;
+// The reader of standard output went away before the array was written (`pindrel ... | head`):
+// the run ends without a word, with the status a shell shows for a program that SIGPIPE ends.
+inline constexpr int exit_reader_gone = 128 + 13;
+
+// `args` is the whole command line, the program's name first; it may be empty.
+int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+// The conversion of the image a request names, given its bytes, or none when they could not be
+// read: decoded in a box made for it, which ends a run it stops as a file that cannot be opened.
+conversion convert_request(const request& asked,
+                           std::optional<std::span<const std::uint8_t>> bytes);
+
+// Misuse, told on `err`. Returns the exit status.
+int tell_misuse(const problem& wrong, std::FILE* err);
+
+// A conversion's end: its arrays on `out`, or the one message on `err`. Returns the exit status.
+int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* err);
+
+} // namespace pindrel
