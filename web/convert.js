@@ -1,12 +1,14 @@
-// Running the tool on an image, in a worker (run.js), in its box, one image at a time. The page
-// keeps the box: the worker says when it closes and when decoding starts and ends, and a
-// decoding that goes beyond the tool's processor time, counted here on the clock (a page
-// cannot tell the processor time of its worker), is stopped with the worker.
+// Running the tool on images, in a worker (run.js), one job at a time. The page keeps the box:
+// the worker says when it closes and when decoding starts and ends, and a decoding that goes
+// beyond the tool's processor time, counted here on the clock (a page cannot tell the processor
+// time of its worker), is stopped with the worker. The conversions the worker keeps go with it:
+// their handles are then gone, and writing under one says so.
 
 // What the tool reads at most: a larger file is refused before it is read.
 export const maxInput = 2 ** 30;
 
 let worker = null;
+let generation = 0; // of the worker, which the handles it gave belong to
 let running = null;
 const waiting = [];
 let jobs = 0;
@@ -14,6 +16,7 @@ let jobs = 0;
 // Started as the page loads, so that the module is compiled before the first image comes.
 export function startWorker() {
   worker = new Worker('run.js');
+  ++generation;
   worker.onmessage = ({ data }) => running && data.id === running.id && running.receive(data);
 }
 
@@ -34,9 +37,6 @@ async function bytesOf(source) {
   }
 }
 
-// What the page shows of a run the box ended.
-const ended = ({ status, message }) => ({ status, out: new Uint8Array(), err: message, defaultName: '', picture: null });
-
 async function next() {
   if (running || waiting.length === 0) {
     return;
@@ -44,13 +44,13 @@ async function next() {
   const job = waiting.shift();
   const id = ++jobs;
   running = { id, receive: () => {} };
-  const bytes = await bytesOf(job.source);
+  const message = await job.message();
   let box = null;
   let timer = null;
-  const stop = (ending) => {
+  const stop = (answer) => {
     clearTimeout(timer);
     running = null;
-    job.resolve(ending);
+    job.resolve(answer);
     next();
   };
   running.receive = (data) => {
@@ -62,30 +62,60 @@ async function next() {
         timer = setTimeout(() => {
           worker.terminate();
           startWorker();
-          stop(ended(box.onCpuTime));
+          stop({ ended: { status: box.onCpuTime.status, err: box.onCpuTime.message } });
         }, box.milliseconds);
       }
-    } else if (data.ending) {
-      stop(data.ending);
+    } else {
+      stop(data);
     }
   };
-  worker.postMessage({ id, bytes, fileName: job.fileName, arrayName: job.arrayName, options: job.options }, [bytes]);
+  worker.postMessage({ id, ...message }, message.bytes ? [message.bytes] : []);
 }
 
-// `pindrel [OPTIONS] FILE NAME` on an image's bytes (a File, or bytes made here); NAME null
-// is the name the command line gives the file. Resolves with the tool's status, output and
-// message, the name it gives the file, and the decoded picture with its grey counts, tile
-// bytes and map; or with null, for a conversion forgotten before it started.
-export function convert(source, fileName, arrayName = null, options = []) {
+function queue(job) {
   return new Promise((resolve) => {
-    waiting.push({ source, fileName, arrayName, options, resolve });
+    waiting.push({ ...job, resolve });
     next();
   });
 }
 
+// `pindrel [OPTIONS] FILE` on an image's bytes (a File, or bytes made here), OPTIONS the command
+// line's words. Resolves with { handle, defaultName, picture } (the name the command line gives
+// the file; the decoded picture with its grey counts, tile bytes and map), or with { ended }, the
+// status and message of a run the box ended; or with null, for a conversion forgotten before it
+// started.
+export function convert(source, fileName, options) {
+  return queue({
+    convert: true,
+    message: async () => ({ op: 'convert', bytes: await bytesOf(source), fileName, options }),
+  }).then((answer) => answer && (answer.converted
+    ? { ...answer.converted, handle: { generation, of: answer.converted.handle } }
+    : { ended: answer.ended }));
+}
+
+// What the command line writes for a conversion under the array name `name`, its map named
+// `mapName` (null: as the command line names it). Resolves with { status, out, err, mapName },
+// or with null when the conversion is gone with its worker.
+export function write(handle, name, mapName = null) {
+  if (handle.generation !== generation) {
+    return Promise.resolve(null);
+  }
+  return queue({ message: async () => ({ op: 'write', handle: handle.of, name, mapName }) })
+    .then((answer) => (answer.written ? answer.written
+      : answer.ended ? { ...answer.ended, out: new Uint8Array(), mapName: '' } : null));
+}
+
+// The worker no longer keeps the conversion.
+export function release(handle) {
+  if (handle && handle.generation === generation) {
+    worker.postMessage({ op: 'release', handle: handle.of });
+  }
+}
+
 // Drops the conversions not yet started.
 export function forget() {
-  for (const job of waiting.splice(0)) {
+  for (const job of waiting.filter((j) => j.convert)) {
     job.resolve(null);
   }
+  waiting.splice(0, waiting.length, ...waiting.filter((j) => !j.convert));
 }

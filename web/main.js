@@ -2,79 +2,115 @@
 // tool's array out for each, and a look at it as the Game Boy shows it; or the tool's message,
 // a picture of the cause, and the mends an artist would make for it. This module holds the
 // actions: each changes the one store, and render.js draws the page from it.
-import { convert, forget, startWorker } from './convert.js';
+import { convert, forget, release, startWorker, write } from './convert.js';
+import {
+  conversionOf, endingOf, entryOf, keptOf, mostGreys, namesOf, optionWords, tileHeight, version,
+  writeWanted,
+} from './derive.js';
 import { zipSync } from './fflate.js';
-import { bestKept, cropToTiles, describeGreys, greyLevels, mendGreys, padToTiles } from './mend.js';
-import { distinctNames, fileNameFor } from './names.js';
+import { cropToTiles, describeGreys, greyLevels, mendGreys, padToTiles } from './mend.js';
+import { fileNameFor } from './names.js';
 import { greyPng } from './png.js';
 import { render } from './render.js';
-import { createStore, initialState, optionArgs, withEntry } from './store.js';
+import { createStore, initialState, withEntry } from './store.js';
 
 const store = createStore(initialState);
 const $ = (id) => document.getElementById(id);
 
-// An entry: one image chosen, with its versions (the image as it came, then each mend of it,
-// each with its conversion under the name the command line gives it), `at` the one shown;
-// `typed`, a name typed for it; `named`, the shown version converted under the name it is
-// given, where that is not the command line's; `pending`, conversions under way for it.
+// An entry: one image chosen, with its versions (the image as it came, then each mend of it),
+// `at` the one shown; `typed`, a name typed for it. A version holds its source and file name,
+// the mend that made it and its PNG, the greys chosen to keep, its conversion under the options
+// chosen (the tool's handle to it, the name it gives the file, the picture; or how the box ended
+// it), and what the tool last wrote of that conversion under which names.
 let ids = 0;
 function newEntry(source, fileName) {
-  return { id: ++ids, fileName, source, versions: [], at: 0, typed: null, named: null, pending: 1 };
+  return { id: ++ids, fileName, versions: [newVersion(source, fileName)], at: 0, typed: null };
+}
+function newVersion(source, fileName, mend = null, png = null) {
+  return { source, fileName, mend, png, kept: null, conversion: null, written: null };
 }
 
-export const version = (entry) => entry.versions[entry.at];
+// The entry's shown version, changed.
+const withShownVersion = (s, id, change) => withEntry(s, id, (e) => ({
+  versions: e.versions.map((v, i) => (i === e.at ? { ...v, ...change(v) } : v)),
+}));
 
-// The names the entries' arrays are given: the name typed, or the command line's, made
-// distinct where two images would declare the same array.
-export function usedNames(entries) {
-  const wanted = entries.map((e) => (e.versions.length === 0 ? null : e.typed ?? version(e).ending.defaultName));
-  const distinct = distinctNames(wanted.filter((name) => name !== null));
-  let k = 0;
-  return wanted.map((name) => (name === null ? { name: null, clashed: null } : distinct[k++]));
-}
-
-// The conversion shown for an entry: under the name it is given and the options chosen; null
-// while that is made.
-export function shownEnding(entry, used, options = store.state.options) {
+// Converts the shown version of an entry under the options chosen, unless it is already.
+async function convertShown(id) {
+  const entry = entryOf(store.state, id);
+  if (!entry || conversionOf(store.state, entry)) {
+    return;
+  }
+  const words = optionWords(store.state.options);
   const v = version(entry);
-  if (!v) {
-    return null;
+  const answer = await convert(v.source, v.fileName, words);
+  if (answer === null) {
+    return; // other images came meanwhile
   }
-  const args = optionArgs(options).join(' ');
-  if (used.name === v.ending.defaultName && entry.typed === null && args === '') {
-    return v.ending;
+  const conversion = { key: words.join(' '), ...answer };
+  let replaced = null;
+  store.update((s) => withEntry(s, id, (e) => ({
+    versions: e.versions.map((x) => {
+      if (x.source !== v.source) {
+        return x;
+      }
+      replaced = x.conversion;
+      return { ...x, conversion, written: null };
+    }),
+  })));
+  release(replaced?.handle);
+  if (!entryOf(store.state, id)) {
+    release(conversion.handle);
   }
-  const { named } = entry;
-  return named && named.name === used.name && named.at === entry.at && named.args === args ? named.ending : null;
 }
 
-const entryOf = (id) => store.state.entries.find((e) => e.id === id);
-
-// Converts each entry's shown version under the name it is given, where that is not the
-// command line's and has not been made yet.
+// Writes each entry's arrays under the names it is given, where that has not been written yet;
+// a map's name is learned from the tool as it writes, and where it is taken, written again.
 async function nameAll() {
-  const { entries } = store.state;
-  const used = usedNames(entries);
-  await Promise.all(entries.map(async (entry, i) => {
-    if (entry.versions.length === 0 || shownEnding(entry, used[i]) !== null) {
+  for (let round = 0; round < 4; ++round) {
+    const state = store.state;
+    const names = namesOf(state);
+    const wanted = state.entries.map((entry, i) => {
+      const c = conversionOf(state, entry);
+      return c && c.handle && endingOf(state, entry, names[i]) === null
+        ? { id: entry.id, c, ...writeWanted(names[i]) } : null;
+    }).filter(Boolean);
+    if (wanted.length === 0) {
       return;
     }
-    const { name } = used[i];
-    const { at } = entry;
-    const v = version(entry);
-    const options = optionArgs(store.state.options);
-    store.update((s) => withEntry(s, entry.id, (e) => ({ pending: e.pending + 1 })));
-    const ending = await convert(v.source, v.fileName, name, options);
-    store.update((s) => withEntry(s, entry.id, (e) => ({
-      pending: e.pending - 1,
-      named: ending && e.at === at ? { name, at, args: options.join(' '), ending } : e.named,
-    })));
-  }));
+    await Promise.all(wanted.map(async ({ id, c, name, mapName }) => {
+      const written = await write(c.handle, name, mapName);
+      if (written === null) { // gone with its worker: converted again
+        store.update((s) => withShownVersion(s, id, (v) => (v.conversion === c ? { conversion: null } : {})));
+        await convertShown(id);
+        return;
+      }
+      store.update((s) => ({
+        ...withEntry(s, id, (e) => ({
+          versions: e.versions.map((v) => (v.conversion === c
+            ? { ...v, written: { handle: c.handle, name, mapName, status: written.status, out: written.out, err: written.err } }
+            : v)),
+        })),
+        mapNames: mapName === null && written.mapName !== '' ? { ...s.mapNames, [name]: written.mapName } : s.mapNames,
+      }));
+    }));
+  }
 }
 
-function announceResult(entry) {
-  const i = store.state.entries.indexOf(entry);
-  const ending = shownEnding(entry, usedNames(store.state.entries)[i]);
+// The shown versions converted under the options, then named.
+async function convertAll() {
+  await Promise.all(store.state.entries.map((e) => convertShown(e.id)));
+  await nameAll();
+}
+
+function announceResult(id) {
+  const state = store.state;
+  const i = state.entries.findIndex((e) => e.id === id);
+  if (i < 0) {
+    return '';
+  }
+  const entry = state.entries[i];
+  const ending = endingOf(state, entry, namesOf(state)[i]);
   if (!ending) {
     return '';
   }
@@ -91,6 +127,9 @@ async function take(files) {
     return;
   }
   forget();
+  for (const entry of store.state.entries) {
+    entry.versions.forEach((v) => release(v.conversion?.handle));
+  }
   const entries = files.map((file) => newEntry(file, file.name));
   store.update(() => ({
     entries,
@@ -99,21 +138,11 @@ async function take(files) {
     copied: '',
   }));
   document.body.dataset.listed = '';
-  await Promise.all(entries.map(async (entry) => {
-    const ending = await convert(entry.source, entry.fileName);
-    if (ending === null || !entryOf(entry.id)) {
-      return; // other images came meanwhile
-    }
-    store.update((s) => withEntry(s, entry.id, (e) => ({
-      pending: e.pending - 1,
-      versions: [{ ending, source: e.source, fileName: e.fileName, mend: null, png: null, kept: null }],
-    })));
-  }));
-  if (!entryOf(entries[0].id)) {
+  await convertAll();
+  if (!entryOf(store.state, entries[0].id)) {
     return;
   }
-  await nameAll();
-  const shown = entryOf(store.state.shownId);
+  const shown = store.state.shownId;
   store.update(() => ({
     announcement: entries.length === 1 ? announceResult(shown)
       : `${entries.length} images converted or refused; ${announceResult(shown)}`,
@@ -122,22 +151,20 @@ async function take(files) {
 }
 
 function show(id) {
-  const entry = entryOf(id);
-  store.update(() => ({ shownId: id, copied: '', focus: { id: 'details' }, announcement: announceResult(entry) }));
+  store.update(() => ({ shownId: id, copied: '', focus: { id: 'details' }, announcement: announceResult(id) }));
 }
 
 let typing = null;
 function rename(id, name) {
   clearTimeout(typing);
   store.update((s) => withEntry(s, id, (e) => {
-    const v = version(e);
-    return { typed: v && name === v.ending.defaultName ? null : name };
+    const c = conversionOf(s, e);
+    return { typed: c && name === c.defaultName ? null : name };
   }));
   typing = setTimeout(async () => {
     await nameAll();
-    const entry = entryOf(id);
-    if (entry && id === store.state.shownId) {
-      store.update(() => ({ announcement: announceResult(entry) }));
+    if (id === store.state.shownId) {
+      store.update(() => ({ announcement: announceResult(id) }));
     }
   }, 150);
 }
@@ -145,54 +172,37 @@ function rename(id, name) {
 // A mend of the shown version: `picture` converted as the command line converts its PNG, as a
 // new version, shown, with the next thing to do in focus.
 async function mend(picture, description) {
-  const entry = entryOf(store.state.shownId);
+  const id = store.state.shownId;
+  const entry = entryOf(store.state, id);
   const png = greyPng(picture);
   const fileName = entry.fileName.replace(/\.[^.]*$/, '') + '.png';
-  store.update((s) => withEntry(s, entry.id, (e) => ({ pending: e.pending + 1 })));
-  const ending = await convert(png, fileName);
-  if (ending === null || !entryOf(entry.id)) {
-    return;
-  }
-  store.update((s) => withEntry(s, entry.id, (e) => ({
-    pending: e.pending - 1,
-    versions: [...e.versions.slice(0, e.at + 1), { ending, source: png, fileName, mend: description, png, kept: null }],
+  store.update((s) => withEntry(s, id, (e) => ({
+    versions: [...e.versions.slice(0, e.at + 1), newVersion(png, fileName, description, png)],
     at: e.at + 1,
-    named: null,
   })));
+  await convertShown(id);
   await nameAll();
-  const mended = entryOf(entry.id);
-  store.update(() => ({ focus: { id: 'download-image' }, announcement: `${description} ${announceResult(mended)}` }));
-}
-
-// The most greys a conversion takes: four, or two at 1 bit a pixel.
-const mostGreys = () => (store.state.options.oneBit ? 2 : 4);
-
-// The greys kept of a refused picture: those chosen, or at first those that lose least.
-export function keptOf(v) {
-  const most = mostGreys();
-  return v.kept && v.kept.length <= most ? v.kept : bestKept(greyLevels(v.ending.picture), most);
+  store.update(() => ({ focus: { id: 'download-image' }, announcement: `${description} ${announceResult(id)}` }));
 }
 
 function toggleGrey(grey) {
-  const entry = entryOf(store.state.shownId);
-  const v = version(entry);
-  const kept = keptOf(v);
+  const state = store.state;
+  const entry = entryOf(state, state.shownId);
+  const kept = keptOf(state, version(entry));
+  const most = mostGreys(state.options);
   let next;
   let said;
   if (kept.includes(grey)) {
     next = kept.filter((g) => g !== grey);
     said = `Grey ${grey} mended away.`;
-  } else if (kept.length < mostGreys()) {
+  } else if (kept.length < most) {
     next = [...kept, grey].sort((a, b) => b - a);
     said = `Grey ${grey} kept.`;
   } else {
     next = kept;
-    said = `${mostGreys() === 4 ? 'Four' : 'Two'} greys are kept already (${kept.join(', ')}): let one go first.`;
+    said = `${most === 4 ? 'Four' : 'Two'} greys are kept already (${kept.join(', ')}): let one go first.`;
   }
-  store.update((s) => ({
-    ...withEntry(s, entry.id, (e) => ({ versions: e.versions.map((x, i) => (i === e.at ? { ...x, kept: next } : x)) })),
-    announcement: said,
-  }));
+  store.update((s) => ({ ...withShownVersion(s, entry.id, () => ({ kept: next })), announcement: said }));
 }
 
 function save(bytes, fileName, type) {
@@ -203,10 +213,16 @@ function save(bytes, fileName, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
+// The entry shown, its names and its ending.
 function shownNow() {
-  const { entries, shownId } = store.state;
-  const i = entries.findIndex((e) => e.id === shownId);
-  return i < 0 ? null : { entry: entries[i], used: usedNames(entries)[i] };
+  const state = store.state;
+  const i = state.entries.findIndex((e) => e.id === state.shownId);
+  if (i < 0) {
+    return null;
+  }
+  const entry = state.entries[i];
+  const names = namesOf(state)[i];
+  return { entry, names, ending: endingOf(state, entry, names) };
 }
 
 // ---- Wiring ----
@@ -281,26 +297,23 @@ $('histogram').addEventListener('keydown', (event) => {
 });
 
 $('mend-greys').addEventListener('click', () => {
-  const { entry } = shownNow();
-  const v = version(entry);
-  const kept = keptOf(v);
-  mend(mendGreys(v.ending.picture, kept), describeGreys(greyLevels(v.ending.picture), kept));
+  const v = version(shownNow().entry);
+  const kept = keptOf(store.state, v);
+  const { picture } = v.conversion;
+  mend(mendGreys(picture, kept), describeGreys(greyLevels(picture), kept));
 });
 
-// Whole tiles: 8 x 8, or 8 x 16 for 8x16 sprites.
-const tileHeight = () => (store.state.options.tallSprites && !store.state.options.map ? 16 : 8);
-
 $('crop').addEventListener('click', () => {
-  const { picture } = version(shownNow().entry).ending;
-  const cropped = cropToTiles(picture, tileHeight());
+  const { picture } = version(shownNow().entry).conversion;
+  const cropped = cropToTiles(picture, tileHeight(store.state.options));
   mend(cropped, `Cropped to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
     `${cropped.width} × ${cropped.height}, dropping ${picture.width - cropped.width} columns at ` +
     `the right and ${picture.height - cropped.height} rows at the bottom.`);
 });
 
 $('pad').addEventListener('click', () => {
-  const { picture } = version(shownNow().entry).ending;
-  const padded = padToTiles(picture, tileHeight());
+  const { picture } = version(shownNow().entry).conversion;
+  const padded = padToTiles(picture, tileHeight(store.state.options));
   mend(padded, `Padded to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
     `${padded.width} × ${padded.height}, adding ${padded.width - picture.width} columns at the ` +
     `right and ${padded.height - picture.height} rows at the bottom in grey ` +
@@ -308,10 +321,11 @@ $('pad').addEventListener('click', () => {
 });
 
 $('original').addEventListener('click', async () => {
-  const { entry } = shownNow();
-  store.update((s) => ({ ...withEntry(s, entry.id, () => ({ at: 0, named: null })), focus: { id: 'details' } }));
+  const { id } = shownNow().entry;
+  store.update((s) => ({ ...withEntry(s, id, () => ({ at: 0 })), focus: { id: 'details' } }));
+  await convertShown(id);
   await nameAll();
-  store.update(() => ({ announcement: `Back to the original. ${announceResult(entryOf(entry.id))}` }));
+  store.update(() => ({ announcement: `Back to the original. ${announceResult(id)}` }));
 });
 
 $('download-image').addEventListener('click', () => {
@@ -337,39 +351,37 @@ $('copy').addEventListener('click', async () => {
   setTimeout(() => store.update((s) => (s.copied === said ? { copied: '' } : {})), said === 'Copied.' ? 2000 : 8000);
 });
 
-// Saved as NAME.c, the array's name; for an empty one, the name the command line gives the file.
+// Saved as NAME.c, the array's name.
 $('download').addEventListener('click', () => {
-  const { entry, used } = shownNow();
-  const ending = shownEnding(entry, used);
-  save(ending.out, fileNameFor(used.name, ending.defaultName), 'text/x-c');
+  const { names, ending } = shownNow();
+  save(ending.out, fileNameFor(names.name, ending.defaultName), 'text/x-c');
 });
 
 // One zip of a NAME.c for every image converted (as shown: mended, if it was), each under the
-// name it is given, made distinct where two would clash; the refused are left out, and the
-// list says why.
+// name it is given, its arrays named apart from every other's; the refused are left out, and
+// the list says why.
 $('download-all').addEventListener('click', async () => {
   await nameAll();
-  const { entries } = store.state;
-  const used = usedNames(entries);
+  const state = store.state;
+  const names = namesOf(state);
   const members = {};
-  entries.forEach((entry, i) => {
-    const ending = shownEnding(entry, used[i]);
+  state.entries.forEach((entry, i) => {
+    const ending = endingOf(state, entry, names[i]);
     if (ending && ending.status === 0) {
-      members[fileNameFor(used[i].name, ending.defaultName)] = ending.out;
+      members[fileNameFor(names[i].name, ending.defaultName)] = ending.out;
     }
   });
   save(zipSync(members, { level: 9 }), 'pindrel-tiles.zip', 'application/zip');
 });
 
 // The options: every image converted again with them.
-function setOptions(change) {
+async function setOptions(change) {
   store.update((s) => ({ options: { ...s.options, ...change } }));
-  nameAll().then(() => {
-    const entry = entryOf(store.state.shownId);
-    if (entry) {
-      store.update(() => ({ announcement: announceResult(entry) }));
-    }
-  });
+  await convertAll();
+  const { shownId } = store.state;
+  if (shownId !== null) {
+    store.update(() => ({ announcement: announceResult(shownId) }));
+  }
 }
 $('option-map').addEventListener('change', () => setOptions({ map: $('option-map').checked }));
 $('option-first-tile').addEventListener('change', () => {
@@ -383,6 +395,5 @@ $('compare').addEventListener('click', () => store.update((s) => ({ showOriginal
 window.addEventListener('resize', () => store.update(() => ({})));
 
 startWorker();
-const helpers = { usedNames, shownEnding, version, keptOf, tileHeight };
-store.subscribe((state) => render(state, helpers));
-render(store.state, helpers);
+store.subscribe(render);
+render(store.state);

@@ -1,6 +1,11 @@
-// The page drawn from the store's state (store.js): one render(state) after every change. It
-// changes what differs from what is shown, and draws a picture again only when what it shows
-// has changed.
+// The page drawn from the store's state (store.js): one render(state) after every change, which
+// reads nothing but its argument (through derive.js) and writes the DOM. It changes what differs
+// from what is shown, and draws a picture again only when what it is drawn from has changed
+// (each canvas keeps what it was last drawn from).
+import {
+  effectiveOptions, endingsOf, keptOf, misnamed, mostGreys, namesOf, tallSpritesAllowed,
+  tileHeight, version,
+} from './derive.js';
 import { count, greyLevels, nearestKept } from './mend.js';
 import {
   cellsPastLimit, coloursOfGreys, packedFaded, packedGreys, packedMark, packedShades, sceneColours,
@@ -12,14 +17,13 @@ const $ = (id) => document.getElementById(id);
 const maxShownText = 16 * 2 ** 20;
 const maxDrawnPixels = 4096 * 4096;
 
-// What each part was last drawn from.
-const drawn = new Map();
-function changed(key, ...inputs) {
-  const last = drawn.get(key);
+// Whether `element` was last drawn from other inputs than these; it keeps these from now.
+function changed(element, ...inputs) {
+  const last = element.drawnFrom;
   if (last && last.length === inputs.length && last.every((x, i) => x === inputs[i])) {
     return false;
   }
-  drawn.set(key, inputs);
+  element.drawnFrom = inputs;
   return true;
 }
 
@@ -82,7 +86,7 @@ function swatch(rgb) {
 
 // ---- The list of images ----
 
-function renderList(state, used, helpers) {
+function renderList(state, names, endings) {
   const { entries, shownId } = state;
   $('list').hidden = entries.length < 2;
   document.body.classList.toggle('many', entries.length >= 2);
@@ -113,20 +117,23 @@ function renderList(state, used, helpers) {
       row.cells[0].append(choose);
       row.cells[1].append(name, note);
     }
-    const v = helpers.version(entry);
-    const ending = helpers.shownEnding(entry, used[i]);
+    const ending = endings[i];
+    const named = names[i];
     const name = row.cells[1].querySelector('input');
-    const wantedName = v ? entry.typed ?? v.ending.defaultName : '';
+    const wantedName = named ? entry.typed ?? version(entry).conversion.defaultName : '';
     if (document.activeElement !== name && name.value !== wantedName) {
       name.value = wantedName;
     }
-    name.disabled = !v;
-    setText(row.cells[1].querySelector('.clash'), used[i].clashed === null ? ''
-      : `Named ${used[i].name} in its file: ${used[i].clashed} is taken.`);
+    name.disabled = !named;
+    name.setAttribute('aria-invalid', String(misnamed(ending)));
+    setText(row.cells[1].querySelector('.clash'), !named ? '' : [
+      named.clashed === null ? '' : `Named ${named.name} in its file: ${named.clashed} is taken.`,
+      named.mapClashed === null ? '' : `Its map named ${named.mapName}: ${named.mapClashed} is taken.`,
+    ].filter(Boolean).join(' '));
     let result = 'Converting…';
     if (ending && ending.status === 0 && ending.picture) {
       const { width, height } = ending.picture;
-      result = `${width / 8} × ${height / 8} tiles${v.mend ? ', mended' : ''}`;
+      result = `${width / 8} × ${height / 8} tiles${version(entry).mend ? ', mended' : ''}`;
     } else if (ending) {
       result = ending.err.trim() || `exit status ${ending.status}`;
     }
@@ -138,23 +145,16 @@ function renderList(state, used, helpers) {
   if (wanted.some((row, i) => body.rows[i] !== row) || body.rows.length !== wanted.length) {
     body.replaceChildren(...wanted);
   }
-  $('download-all').disabled = !entries.some((e, i) => {
-    const ending = helpers.shownEnding(e, used[i]);
-    return ending && ending.status === 0;
-  });
+  // Downloads wait for every name to be a good one.
+  $('download-all').disabled = !endings.some((e) => e && e.status === 0) || endings.some(misnamed);
 }
 
 // ---- A conversion ----
 
-// The options a conversion was made with, as the tiles' form.
-function formOf(options) {
-  return { ...options, tallSprites: options.tallSprites && !options.map };
-}
-
 function renderConversion(state, ending) {
   const { picture } = ending;
   const { width, height, tiles } = picture;
-  const form = formOf(state.options);
+  const form = effectiveOptions(state.options);
   const fits = width * height <= maxDrawnPixels;
   $('preview').hidden = !fits;
   $('grid-lines').hidden = !fits;
@@ -162,23 +162,23 @@ function renderConversion(state, ending) {
   const colours = fits || form.map ? sceneColours(picture, form) : null;
   if (fits) {
     const scale = scaleFor(width, room(), 1);
-    if (changed('preview', ending, scale)) {
+    if (changed($('preview'), ending, scale)) {
       drawWords($('preview'), width, height, scale, wordsOf(colours, packedShades));
     }
-    if (changed('grid', ending, scale, state.grid)) {
+    if (changed($('grid-lines'), ending, scale, state.grid)) {
       drawGrid(width, height, scale, state.grid);
     }
   }
   $('grid').checked = state.grid;
   $('distinct').hidden = !form.map;
-  if (form.map && changed('distinct', ending)) {
+  if (form.map && changed($('distinct-tiles'), ending)) {
     const strip = tilesPicture(tiles, form.oneBit);
     drawWords($('distinct-tiles'), strip.width, strip.height, 4, wordsOf(strip.colours, packedShades));
     setText($('distinct-text'), `${count(picture.distinct, 'distinct tile', 'distinct tiles')} of ` +
       `${((width / 8) * (height / 8)).toLocaleString('en')}, numbered from ${form.firstTile}; the ` +
       'scene above is drawn from them through the map, as the Game Boy draws it.');
   }
-  if (changed('legend', ending)) {
+  if (changed($('legend'), ending)) {
     const size = form.oneBit ? 8 : 16;
     const tileCount = tiles.length / size;
     $('facts').textContent = `${width} × ${height} pixels: ${width / 8} × ${height / 8} tiles, ` +
@@ -232,7 +232,7 @@ function renderEdges(picture, tall) {
   $('crop').disabled = wholeWidth === 0 || wholeHeight === 0;
   $('crop').title = $('crop').disabled ? 'Smaller than a tile: nothing would be left.' : '';
   const scale = scaleFor(width, room(), 1);
-  if (changed('edges', picture, scale, tall)) {
+  if (changed($('cause-picture'), picture, scale, tall)) {
     const words = new Uint32Array(width * height);
     for (let y = 0, p = 0; y < height; ++y) {
       for (let x = 0; x < width; ++x, ++p) {
@@ -253,7 +253,7 @@ function renderEdges(picture, tall) {
 
 function renderGreys(state, picture, kept) {
   const levels = greyLevels(picture);
-  const most = state.options.oneBit ? 2 : 4;
+  const most = mostGreys(state.options);
   const many = levels.length > most;
   $('greys').hidden = !many;
   if (!many) {
@@ -271,10 +271,10 @@ function renderGreys(state, picture, kept) {
   $('compare').setAttribute('aria-pressed', String(showOriginal));
   $('original-figure').hidden = !sideBySide && !showOriginal;
   $('mended-figure').hidden = !sideBySide && showOriginal;
-  if (changed('original', picture, scale)) {
+  if (changed($('original-picture'), picture, scale)) {
     drawWords($('original-picture'), width, height, scale, wordsOf(picture.grey, packedGreys));
   }
-  if (changed('mended', picture, scale, kept.join())) {
+  if (changed($('mended-picture'), picture, scale, kept.join())) {
     // Each grey through its nearest kept grey to that grey's colour number: one pass.
     const nearest = nearestKept(kept);
     const colours = coloursOfGreys(kept);
@@ -283,7 +283,7 @@ function renderGreys(state, picture, kept) {
   }
   const histogram = $('histogram');
   const largest = Math.max(...levels.map((l) => l.count));
-  if (changed('histogram', picture, kept.join(), state.activeGrey)) {
+  if (changed(histogram, picture, kept.join(), state.activeGrey)) {
     const ascending = [...levels].reverse();
     const active = ascending.some((l) => l.grey === state.activeGrey) ? state.activeGrey : ascending[0].grey;
     histogram.replaceChildren(...ascending.map(({ grey, count: pixels }) => {
@@ -327,7 +327,7 @@ function renderTilesPast(picture) {
   }
   const { width, height } = picture;
   const scale = scaleFor(width, room(), 1);
-  if (changed('tiles-past', picture, scale)) {
+  if (changed($('tiles-past-picture'), picture, scale)) {
     const past = cellsPastLimit(picture, picture.limit);
     const across = width / 8;
     const words = new Uint32Array(width * height);
@@ -345,42 +345,45 @@ function renderTilesPast(picture) {
 
 // ---- The whole page ----
 
-let lastAnnouncement = null;
-let lastFocus = null;
-
-export function render(state, helpers) {
+// What was last announced and focused is kept by the elements that show it.
+export function render(state) {
   const { entries, shownId } = state;
-  const used = helpers.usedNames(entries);
+  const names = namesOf(state);
+  const endings = endingsOf(state, names);
   const i = entries.findIndex((e) => e.id === shownId);
   const entry = i < 0 ? null : entries[i];
-  const v = entry && helpers.version(entry);
-  const ending = entry && helpers.shownEnding(entry, used[i]);
+  const v = entry && version(entry);
+  const ending = entry && endings[i];
+  const badName = misnamed(ending);
 
   document.body.dataset.state = !entry ? 'ready' : !ending ? 'converting'
-    : ending.status === 0 ? 'converted' : 'refused';
+    : badName ? 'misnamed' : ending.status === 0 ? 'converted' : 'refused';
   document.body.classList.toggle('first-visit', entries.length === 0);
   setText($('file-name'), entries.length === 0 ? ''
     : entries.length === 1 ? `Image: ${entries[0].fileName}` : `${entries.length} images`);
 
-  renderList(state, used, helpers);
+  renderList(state, names, endings);
   $('option-map').checked = state.options.map;
   $('option-first-tile').disabled = !state.options.map;
   $('option-tall').checked = state.options.tallSprites;
-  $('option-tall').disabled = state.options.map; // 8x16 sprites' order has no map
+  $('option-tall').disabled = !tallSpritesAllowed(state.options);
   $('option-one-bit').checked = state.options.oneBit;
 
-  // The name field follows the image shown.
-  $('name-field').hidden = !v;
-  if (v) {
-    const wanted = entry.typed ?? v.ending.defaultName;
+  // The name field follows the image shown, and says why a name is not taken.
+  const named = i < 0 ? null : names[i];
+  $('name-field').hidden = !named;
+  if (named) {
+    const wanted = entry.typed ?? v.conversion.defaultName;
     if (document.activeElement !== $('name') && $('name').value !== wanted) {
       $('name').value = wanted;
     }
   }
+  $('name').setAttribute('aria-invalid', String(badName));
+  setText($('name-problem'), badName ? `${ending.err.trim()} The arrays wait for a good name.` : '');
 
   // While an image converts, nothing of another (or of its own older self) stays in view.
   $('converting').hidden = !(entry && !ending);
-  setText($('alert'), ending && ending.status !== 0 ? ending.err : '');
+  setText($('alert'), ending && ending.status !== 0 && !badName ? ending.err : '');
   $('mended').hidden = !(ending && v.mend);
   if (ending && v.mend) {
     setText($('mended-text'), v.mend);
@@ -390,21 +393,21 @@ export function render(state, helpers) {
   if (converted) {
     renderConversion(state, ending);
   }
-  const refusedPicture = ending && ending.status !== 0 ? ending.picture : null;
+  const refusedPicture = ending && ending.status === 1 ? ending.picture : null;
   let cause = '';
   if (refusedPicture) {
-    cause = renderEdges(refusedPicture, helpers.tileHeight()) +
-      renderGreys(state, refusedPicture, helpers.keptOf(v)) + renderTilesPast(refusedPicture);
+    cause = renderEdges(refusedPicture, tileHeight(state.options)) +
+      renderGreys(state, refusedPicture, keptOf(state, v)) + renderTilesPast(refusedPicture);
   }
   $('cause').hidden = cause === '';
   setText($('cause-text'), cause.trim());
 
-  if (state.announcement !== lastAnnouncement) {
-    lastAnnouncement = state.announcement;
+  if ($('status').announced !== state.announcement) {
+    $('status').announced = state.announcement;
     setText($('status'), state.announcement);
   }
-  if (state.focus && state.focus !== lastFocus) {
-    lastFocus = state.focus;
+  if (state.focus && document.body.focused !== state.focus) {
+    document.body.focused = state.focus;
     const target = $(state.focus.id);
     if (target && !target.closest('[hidden]')) {
       target.focus({ preventScroll: false });

@@ -1,15 +1,21 @@
-// The page's worker: converts one image with the tool's own conversion, exactly as the command
-// line `pindrel FILE NAME` does, in one module instance made for it (pindrel.wasm, built from
-// src/page/page.cpp), hosted by host.js; and hands the page everything it shows, read through
-// the module's own functions: the text, the message and the status, the decoded picture, its
-// greys and its tile bytes. The page keeps the box: this worker tells it when the box closes,
-// with the time decoding may take and the message that ends it, and when decoding starts and
-// ends.
+// The page's worker: converts images with the tool's own conversion, exactly as the command line
+// `pindrel [OPTIONS] FILE NAME` does, each in one module instance made for it (pindrel.wasm,
+// built from src/page/page.cpp), hosted by host.js; and hands the page everything it shows, read
+// through the module's own functions. An image is decoded once: its instance is kept, so that
+// its arrays can be written again under other names, until the page releases it.
+//
+// The page keeps the box: this worker tells it when the box closes, with the time decoding may
+// take and the message that ends it, and when decoding starts and ends.
 'use strict';
 importScripts('host.js');
 
 const compiled = WebAssembly.compileStreaming(fetch('pindrel.wasm'));
 const decoder = new TextDecoder();
+const encoder = new TextEncoder();
+
+// The conversions kept, by handle: { module, result, output }.
+const kept = new Map();
+let handles = 0;
 
 function joined(pieces) {
   const all = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.length, 0));
@@ -17,22 +23,34 @@ function joined(pieces) {
   return all;
 }
 
-// What the page shows of a run that the box ended, or that failed in the host.
-function ended({ status, message }) {
-  return { status, out: new Uint8Array(), err: decoder.decode(message), defaultName: '', picture: null };
-}
+// A run that the box ended, or that failed in the host: its status and message.
+const ended = ({ status, message }) => ({ status, err: decoder.decode(message) });
 
-// One image: its bytes (which this worker then owns), its file's name, the array's name, or
-// null for the name the command line gives it, and the command line's options.
 onmessage = async ({ data }) => {
   try {
-    await convert(data);
+    if (data.op === 'convert') {
+      await convert(data);
+    } else if (data.op === 'write') {
+      write(data);
+    } else if (data.op === 'release') {
+      kept.delete(data.handle);
+    }
   } catch (error) {
-    postMessage({ id: data.id, ending: ended({ status: 70, message: new TextEncoder().encode(`pindrel: ${error}\n`) }) });
+    postMessage({ id: data.id, ended: ended(pindrelHost.hostFailure(error)) });
   }
 };
 
-async function convert({ id, bytes, fileName, arrayName, options }) {
+// Copies bytes into the module's memory, into room it makes and later frees.
+function place(module, bytes) {
+  const at = module.pindrel_room(bytes.length);
+  new Uint8Array(module.memory.buffer).set(bytes, at);
+  return at;
+}
+
+// One image: its bytes (which this worker then owns), its file's name, and the command line's
+// option words. Answers with a handle to the conversion and what the page shows of it, or with
+// how the box ended it.
+async function convert({ id, bytes, fileName, options }) {
   const output = { 1: [], 2: [] };
   const host = pindrelHost.create({
     read: () => 0,
@@ -58,32 +76,20 @@ async function convert({ id, bytes, fileName, arrayName, options }) {
   const instance = await WebAssembly.instantiate(await compiled, host.imports);
   host.bind(instance);
   const module = instance.exports;
-  // Copies bytes into the module's memory, which frees them.
-  const place = (piece) => {
-    const at = module.pindrel_room(piece.length);
-    new Uint8Array(module.memory.buffer).set(piece, at);
-    return at;
-  };
-  const ending = host.run(() => {
+  const run = host.run(() => {
     module._initialize();
     const input = new Uint8Array(bytes);
-    const file = new TextEncoder().encode(fileName);
-    const name = new TextEncoder().encode(arrayName ?? '');
-    const given = new TextEncoder().encode(options.map((option) => `${option}\0`).join(''));
-    return module.pindrel_convert(place(input), input.length, place(file), file.length,
-      place(name), name.length, arrayName === null ? 0 : 1, place(given), given.length);
+    const file = encoder.encode(fileName);
+    const words = encoder.encode(options.map((word) => `${word}\0`).join(''));
+    return module.pindrel_convert(place(module, input), input.length, place(module, file),
+      file.length, place(module, words), words.length);
   });
-  if (ending.value === undefined) {
-    postMessage({ id, ending: ended(ending) });
+  if (run.value === undefined) {
+    postMessage({ id, ended: ended(run) });
     return;
   }
-  const result = ending.value;
-  const memory = () => module.memory.buffer;
-  const copy = (at, length) => new Uint8Array(memory(), at, length).slice();
-  const text = (at) => {
-    const all = new Uint8Array(memory(), at);
-    return decoder.decode(all.subarray(0, all.indexOf(0)));
-  };
+  const result = run.value;
+  const copy = (at, length) => new Uint8Array(module.memory.buffer, at, length).slice();
   const width = module.pindrel_width(result);
   const height = module.pindrel_height(result);
   const tileSize = module.pindrel_tiles_size(result);
@@ -97,15 +103,46 @@ async function convert({ id, bytes, fileName, arrayName, options }) {
     distinct: module.pindrel_distinct_tiles(result),
     limit: module.pindrel_tile_limit(result),
   } : null;
+  const handle = ++handles;
+  kept.set(handle, { host, module, result, output });
+  const moved = picture ? [picture.grey.buffer, ...(picture.tiles ? [picture.tiles.buffer] : [])] : [];
+  postMessage({ id, converted: { handle, defaultName: text(module, module.pindrel_default_name(result)), picture } }, moved);
+}
+
+function text(module, at) {
+  const all = new Uint8Array(module.memory.buffer, at);
+  return decoder.decode(all.subarray(0, all.indexOf(0)));
+}
+
+// The arrays of a kept conversion under a name, and its map's (null: as the command line names
+// it): the tool's output, message and status, and the map's name.
+function write({ id, handle, name, mapName }) {
+  const conversion = kept.get(handle);
+  if (!conversion) {
+    postMessage({ id, gone: true });
+    return;
+  }
+  const { host, module, result, output } = conversion;
+  output[1] = [];
+  output[2] = [];
+  const run = host.run(() => {
+    const array = encoder.encode(name);
+    const map = encoder.encode(mapName ?? '');
+    return module.pindrel_write(result, place(module, array), array.length, place(module, map),
+      map.length, mapName === null ? 0 : 1);
+  });
+  if (run.value === undefined) {
+    postMessage({ id, ended: ended(run) });
+    return;
+  }
   const out = joined(output[1]);
-  const answer = {
-    status: module.pindrel_status(result),
+  const written = {
+    status: run.value,
     out,
     err: decoder.decode(joined(output[2])),
-    defaultName: text(module.pindrel_default_name(result)),
-    picture,
+    mapName: text(module, module.pindrel_map_name(result)),
   };
-  module.pindrel_free(result);
-  const moved = [out.buffer, ...(picture ? [picture.grey.buffer, ...(picture.tiles ? [picture.tiles.buffer] : [])] : [])];
-  postMessage({ id, ending: answer }, moved);
+  output[1] = [];
+  output[2] = [];
+  postMessage({ id, written }, [out.buffer]);
 }

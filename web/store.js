@@ -1,5 +1,5 @@
-// The one store of the page's state: everything shown is rendered from it (render.js), and
-// only the actions (main.js) change it, each with one update.
+// The one store of the page's state: everything shown is rendered from it (render.js), through
+// the functions of derive.js, and only the actions (main.js) change it, each with one update.
 
 export function createStore(initial) {
   let state = initial;
@@ -38,14 +38,6 @@ export const initialState = {
   // The command line's options, for every image: a map of distinct tiles numbered from
   // firstTile, 8x16 sprites' order, 1 bit a pixel.
   options: { map: false, firstTile: 0, tallSprites: false, oneBit: false },
+  // The name the tool gives the map of each array name it has written with a map.
+  mapNames: {},
 };
-
-// The options as the command line takes them.
-export function optionArgs(options) {
-  return [
-    ...(options.map ? ['--map'] : []),
-    ...(options.map && options.firstTile > 0 ? [`--first-tile=${options.firstTile}`] : []),
-    ...(options.tallSprites && !options.map ? ['--sprites=8x16'] : []),
-    ...(options.oneBit ? ['--1bpp'] : []),
-  ];
-}

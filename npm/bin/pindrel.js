@@ -66,38 +66,35 @@ function watchOnTheClock(call, rules) {
 }
 
 // A thread that counts processor time, and ends the run when decoding has spent its share;
-// what it shares with this one is laid out as lib/watch.js reads it.
+// what it shares with this one is laid out in lib/watch_state.js.
 function watchThread() {
-  const shared = new SharedArrayBuffer(24 + 16384);
-  const state = new Int32Array(shared, 0, 4); // decoding, status, message length, status to give
-  const limit = new Float64Array(shared, 16, 1);
-  const message = new Uint8Array(shared, 24);
+  const { watchState } = require('../lib/watch_state.js');
+  const state = watchState();
   const { Worker } = require('node:worker_threads');
   new Worker(path.join(__dirname, '..', 'lib', 'watch.js'), {
-    workerData: shared,
+    workerData: state.shared,
     stdout: true,
     stderr: true,
   }).unref();
   // The watch stops this thread by ending its script; the process then ends with its status.
   process.on('exit', () => {
-    const status = Atomics.load(state, 1);
-    if (status !== 0) {
-      process.exitCode = status;
+    if (state.status !== 0) {
+      process.exitCode = state.status;
     }
   });
   return {
     box({ milliseconds, onCpuTime }) {
-      message.set(onCpuTime.message.subarray(0, message.length));
-      Atomics.store(state, 2, Math.min(onCpuTime.message.length, message.length));
-      Atomics.store(state, 3, onCpuTime.status);
-      limit[0] = processorTime() * 1000 + milliseconds * 1000;
+      state.message.set(onCpuTime.message.subarray(0, state.message.length));
+      state.length = Math.min(onCpuTime.message.length, state.message.length);
+      state.give = onCpuTime.status;
+      state.limit[0] = processorTime() * 1000 + milliseconds * 1000;
     },
     decode(call) {
-      Atomics.store(state, 0, 1);
+      state.decoding = true;
       try {
         call();
       } finally {
-        Atomics.store(state, 0, 0);
+        state.decoding = false;
       }
     },
   };

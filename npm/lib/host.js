@@ -17,8 +17,12 @@
   // WASI's numbers.
   const errno = { ESUCCESS: 0, EAGAIN: 6, EBADF: 8, EIO: 29, ENOSPC: 51, EPIPE: 64, ESPIPE: 70 };
   const filetype = { CHARACTER_DEVICE: 2, DIRECTORY: 3, REGULAR_FILE: 4 };
-  // What a failed run of the host itself (not the module's) ends with.
-  const internalError = 70;
+  // How a failure of the host itself (not the module's) ends a run: status 70, as sysexits'
+  // EX_SOFTWARE, and what went wrong.
+  const encoder = new TextEncoder();
+  function hostFailure(error) {
+    return { status: 70, message: encoder.encode(`pindrel: ${error}\n`) };
+  }
 
   // The module's exit, thrown by proc_exit through its code.
   class Exit extends Error {
@@ -51,7 +55,6 @@
     let memory = null;
     let exports = null;
     let rules = null;
-    const encoder = new TextEncoder();
     const args = (io.args || []).map((arg) => encoder.encode(`${arg}\0`));
     const view = () => new DataView(memory.buffer);
     const bytes = () => new Uint8Array(memory.buffer);
@@ -214,11 +217,11 @@
             const exit = error instanceof Fault ? rules.onFault : rules.onCpuTime;
             return { status: exit.status, message: exit.message };
           }
-          return { status: internalError, message: encoder.encode(`pindrel: ${error}\n`) };
+          return hostFailure(error);
         }
       },
     };
   }
 
-  return { create, OutOfTime, Again };
+  return { create, hostFailure, OutOfTime, Again };
 }));

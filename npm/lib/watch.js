@@ -6,21 +6,20 @@
 'use strict';
 const fs = require('node:fs');
 const inspector = require('node:inspector');
-const { workerData: shared } = require('node:worker_threads');
+const { workerData } = require('node:worker_threads');
+const { watchState } = require('./watch_state.js');
 
-const state = new Int32Array(shared, 0, 4); // decoding, status, message length, status to give
-const limit = new Float64Array(shared, 16, 1); // microseconds of processor time
-const message = new Uint8Array(shared, 24);
+const state = watchState(workerData);
 
 const timer = setInterval(() => {
-  if (Atomics.load(state, 0) !== 1) {
+  if (!state.decoding) {
     return;
   }
   const used = process.cpuUsage();
-  if (used.user + used.system >= limit[0]) {
+  if (used.user + used.system >= state.limit[0]) {
     clearInterval(timer);
-    fs.writeSync(2, message.slice(0, Atomics.load(state, 2)));
-    Atomics.store(state, 1, Atomics.load(state, 3));
+    fs.writeSync(2, state.message.slice(0, state.length));
+    state.status = state.give;
     // Connected only now: a process ends without a word only with no session connected.
     const session = new inspector.Session();
     session.connectToMainThread();

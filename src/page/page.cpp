@@ -25,6 +25,7 @@ struct page_result {
     pindrel::option_words options;
     pindrel::conversion conversion;
     pindrel::grey_counts greys{};
+    std::string map_name; // of the arrays last written
 };
 
 // Words ended by a NUL each.
@@ -74,21 +75,32 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
     return result;
 }
 
-// What `pindrel [OPTIONS] FILE NAME` writes, NAME being `name` when `named`, else the name the
-// command line gives FILE: the arrays on standard output, or the message on standard error.
-// Returns the exit status. Frees the block it is given.
+// What `pindrel [OPTIONS] FILE NAME` writes, NAME being `name`, with the map (where the options
+// ask for one) named `map_name` when `map_named`, else as the command line names it from NAME:
+// the arrays on standard output, or the message on standard error. Returns the exit status.
+// Frees the blocks it is given.
 PINDREL_EXPORT(pindrel_write)
-int pindrel_write(const page_result* result, char* name, std::size_t name_size, int named) {
-    const std::string array_name = named ? std::string(name, name_size) : result->default_name;
+int pindrel_write(page_result* result, char* name, std::size_t name_size, char* map_name,
+                  std::size_t map_name_size, int map_named) {
+    auto asked = pindrel::request_for(result->file, std::string(name, name_size), result->options);
+    if (asked.options.map && map_named) {
+        asked.map_name.assign(map_name, map_name_size);
+    }
     std::free(name);
+    std::free(map_name);
+    result->map_name = asked.map_name;
     if (result->options.wrong) {
         return pindrel::tell_misuse(result->options.wrong, stderr);
     }
-    const auto asked = pindrel::request_for(result->file, array_name, result->options);
     if (const auto wrong = pindrel::check_names(asked)) {
         return pindrel::tell_misuse(wrong, stderr);
     }
     return pindrel::report(asked, result->conversion, stdout, stderr);
+}
+
+// The map's name in what pindrel_write last wrote, NUL-terminated; empty without a map.
+PINDREL_EXPORT(pindrel_map_name) const char* pindrel_map_name(const page_result* result) {
+    return result->map_name.c_str();
 }
 
 PINDREL_EXPORT(pindrel_free) void pindrel_free(page_result* result) {

@@ -194,15 +194,32 @@ test('a conversion: the legend, the grid, copy and download give the tool\'s tex
   await context.close();
 });
 
-test('editing the name changes the text as the command line would', async () => {
+test('editing the name changes the text as the command line would; a name it does not take is said so, and waits', async () => {
   const { page, context } = await openPage();
   const file = path.join(root, 'examples', 'flower.png');
   await choose(page, file);
-  for (const name of ['sprite', 'my tiles', 'ünïcode']) {
+  const field = page.getByLabel('Array name', { exact: true });
+  for (const name of ['sprite', 'my tiles', 'ünïcode', '', 'int', '--map', '_ok2']) {
+    const expected = commandLine(file, name);
     await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
-    await page.getByLabel('Array name', { exact: true }).fill(name);
-    await page.waitForFunction(() => document.body.dataset.state === 'converted');
-    assert.equal(await page.getByLabel('C array', { exact: true }).inputValue(), commandLine(file, name).out, name);
+    await field.fill(name);
+    await page.waitForFunction(() => ['converted', 'misnamed'].includes(document.body.dataset.state));
+    if (expected.status === 0) {
+      assert.equal((await answer(page)).state, 'converted', name);
+      assert.equal(await page.getByLabel('C array', { exact: true }).inputValue(), expected.out, name);
+      assert.equal(await field.getAttribute('aria-invalid'), 'false', name);
+      assert.equal(await page.locator('#name-problem').textContent(), '', name);
+    } else {
+      assert.equal(expected.status, 2, name);
+      assert.equal((await answer(page)).state, 'misnamed', name);
+      assert.equal(await field.getAttribute('aria-invalid'), 'true', name);
+      assert.equal(await page.locator('#name-problem').textContent(),
+        `${expected.err.trim()} The arrays wait for a good name.`, name);
+      assert.ok(!(await page.getByRole('button', { name: 'Download', exact: true }).isVisible()), name);
+      if (name === 'my tiles') {
+        await assertAccessible(page, 'a name the tool does not take');
+      }
+    }
   }
   await context.close();
 });
@@ -368,7 +385,7 @@ test('names holding "0x": the preview, legend and counts come from the bytes, no
   await context.close();
 });
 
-test('the name follows the image shown, refused or not; an empty name downloads as the tool names the file', async () => {
+test('the name follows the image shown, refused or not; an empty name waits for one', async () => {
   const { page, context } = await openPage();
   await choose(page, path.join(root, 'examples', 'flower.png'));
   assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), 'flower_tiles');
@@ -382,15 +399,18 @@ test('the name follows the image shown, refused or not; an empty name downloads 
     assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), `${keyword}_tiles`);
     assert.equal((await answer(page)).text, commandLine(file, `${keyword}_tiles`).out);
   }
+  // Emptied, the name is no C name: the arrays wait for one.
   const flower = path.join(root, 'examples', 'flower.png');
   await choose(page, flower);
   await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
   await page.getByLabel('Array name', { exact: true }).fill('');
+  await page.waitForFunction(() => document.body.dataset.state === 'misnamed');
+  await page.getByLabel('Array name', { exact: true }).fill('bloom');
   await page.waitForFunction(() => document.body.dataset.state === 'converted');
-  assert.equal((await answer(page)).text, commandLine(flower, '').out);
+  assert.equal((await answer(page)).text, commandLine(flower, 'bloom').out);
   const [download] = await Promise.all([page.waitForEvent('download'),
     page.getByRole('button', { name: 'Download', exact: true }).click()]);
-  assert.equal(download.suggestedFilename(), 'flower_tiles.c');
+  assert.equal(download.suggestedFilename(), 'bloom.c');
   await context.close();
 });
 
@@ -964,6 +984,32 @@ test('options: a scene through its map, 8x16 sprites, 1 bit a pixel, as the comm
   await choose(page, pngOf('four.png', 16, 16, fourGreys));
   assert.equal((await answer(page)).alert, commandLine(path.join(scratch, 'four.png'), undefined, ['--sprites=8x16', '--1bpp']).err);
   assert.equal((await keptGreys(page)).length, 2);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('many images with maps: every array and every map named apart, as the command line would name them', async () => {
+  const { page, context, errors } = await openPage();
+  await page.getByLabel('Each distinct tile once, and a map of them').check();
+  const files = [pngOf('first.png', 16, 8, fourGreys), pngOf('second.png', 8, 8, fourGreys)];
+  await page.evaluate(() => { document.body.dataset.listed = ''; });
+  await page.locator('#image').setInputFiles(files);
+  await page.waitForFunction(() => document.body.dataset.listed === '2');
+  const list = page.getByRole('table', { name: 'Images' });
+  await list.getByLabel('Array name for first.png').fill('title_tiles');
+  await list.getByLabel('Array name for second.png').fill('title');
+  // Both maps would be title_map: the later one is named apart in its file.
+  const note = list.locator('tbody tr').nth(1).locator('.clash');
+  await page.waitForFunction((row) => row.textContent.includes('Its map named'), await note.elementHandle());
+  assert.equal(await note.textContent(), 'Its map named title_map_2: title_map is taken.');
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download all' }).click()]);
+  const zip = fflate.unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
+  const members = Object.fromEntries(Object.entries(zip).map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
+  assert.deepEqual(members, {
+    'title_tiles.c': commandLine(files[0], 'title_tiles', ['--map']).out,
+    'title.c': commandLine(files[1], 'title', ['--map=title_map_2']).out,
+  });
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -74,6 +74,9 @@ test('the greys kept: spread shades of an antialiased edge, not the commonest ne
 });
 
 test('ties: a run keeps its brighter grey, and a grey halfway goes to the brighter', () => {
+  // Whole choices that lose as much: the brighter choice is kept. Five greys one pixel each,
+  // any one of them let go loses 100.
+  assert.deepEqual(bestKept(levels([[0, 1], [10, 1], [20, 1], [30, 1], [40, 1]])), [40, 30, 20, 10]);
   // 10 and 20, as many pixels each: either loses as much; the brighter is kept.
   assert.deepEqual(bestKept(levels([[10, 5], [20, 5], [100, 1], [150, 1], [200, 1]])), [200, 150, 100, 20]);
   const nearest = nearestKept([100, 200]);
