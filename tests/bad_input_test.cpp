@@ -54,7 +54,7 @@ TEST_F(BadInput, EveryFailureIsOneMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (cli::unicode_arguments && c.file.find('\xff') != std::string::npos) {
+        if (cli::unicode_arguments() && c.file.find('\xff') != std::string::npos) {
             continue; // these bytes cannot be typed on a Unicode command line
         }
         cli::expect_failure(cli::pindrel({c.file, "tiles"}), cli::open_message(c.file));
@@ -194,13 +194,13 @@ TEST_F(BadInputTiming, KnownDecoderFaultsWithoutTheirChecks) {
     for (const auto& entry : fs::directory_iterator(cli::fixtures_dir + "/decoder-faults")) {
         const std::string file = entry.path().string();
         SCOPED_TRACE(file);
-        if (cli::on_node && file.ends_with("/truncated.pic")) {
+        if (cli::on_node() && file.ends_with("/truncated.pic")) {
             // In WebAssembly, address 0 is memory like any other: the decoder's read through a
             // null pointer finds zeros there instead of faulting. Reading PIC as RGBA is what
             // keeps it away.
             continue;
         }
-        const auto r = run_process(UNCHECKED_BINARY, {file, "tiles"});
+        const auto r = run_process(cli::tested().unchecked, {file, "tiles"});
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.exit_status, 1);
         EXPECT_TRUE(r.err.ends_with(cli::open_message(file))) << r.err;
@@ -213,7 +213,7 @@ TEST_F(BadInputTiming, TheBoxsMessageNamesThePathAsGiven) {
     const std::string file =
         write_file("caf\xc3\xa9 \xe2\x98\x83.hdr",
                    read(cli::fixtures_dir + "/decoder-faults/truncated-rle.hdr"));
-    const auto r = run_process(UNCHECKED_BINARY, {file, "tiles"});
+    const auto r = run_process(cli::tested().unchecked, {file, "tiles"});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_TRUE(r.err.ends_with(cli::open_message(file))) << r.err;

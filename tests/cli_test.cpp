@@ -76,7 +76,7 @@ TEST_F(Cli, HelpForms) {
 }
 
 TEST_F(Cli, EmptyArgumentVectorGetsTheHelpText) {
-    if (on_windows) {
+    if (on_windows()) {
         GTEST_SKIP() << "Windows programs always have a command line";
     }
     // Recent Linux kernels hand such a program an empty argv[0], older ones none at all; either
@@ -340,9 +340,9 @@ TEST_F(Cli, OneArgumentNamesTheArrayAfterTheFile) {
         expect_converted(pindrel({write_png(c.file, 8, 8, grey)}), c.name, grey, 8, 8);
     }
     // A folder written with a backslash: a folder on Windows, part of the name elsewhere.
-    std::string path = write_png(on_windows ? "art/hero.png" : "art\\hero.png", 8, 8, grey);
-    path[path.rfind(on_windows ? '/' : '\\')] = '\\';
-    expect_converted(pindrel({path}), on_windows ? "hero_tiles" : "art_hero_tiles", grey, 8, 8);
+    std::string path = write_png(on_windows() ? "art/hero.png" : "art\\hero.png", 8, 8, grey);
+    path[path.rfind(on_windows() ? '/' : '\\')] = '\\';
+    expect_converted(pindrel({path}), on_windows() ? "hero_tiles" : "art_hero_tiles", grey, 8, 8);
 }
 
 TEST_F(Cli, StandardInput) {
@@ -381,12 +381,12 @@ TEST_F(Cli, AnOutputOpenedForReadingAndWritingIsAnOutput) {
     const auto r = pindrel({png, "tiles"}, {.output_path = file, .output_read_write = true});
     EXPECT_EQ(r.exit_status, 0);
     expect_converted({read(file), r.err, r.exit_status}, "tiles", grey, 8, 8);
-    if (on_node) { // as Node's own child processes open it
+    if (on_node()) { // as Node's own child processes open it
         const auto ignored = run_process(
             "/usr/bin/env", {"node", "-e",
                              "process.exit(require('child_process').spawnSync(process.argv[1], "
                              "process.argv.slice(2), {stdio: 'ignore'}).status)",
-                             PINDREL_BINARY, png, "tiles"});
+                             tested().tool, png, "tiles"});
         EXPECT_EQ(ignored.exit_status, 0);
     }
 }
@@ -397,8 +397,8 @@ TEST_F(Cli, AnOutputOpenedForReadingAndWritingIsAnOutput) {
 TEST_F(Cli, ClosedOutputIsReported) {
     const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
     const auto r = pindrel({png, "tiles"}, {.close_output = true});
-    EXPECT_EQ(r.err, on_node ? "" : write_message);
-    EXPECT_EQ(r.exit_status, on_node ? 0 : 1);
+    EXPECT_EQ(r.err, on_node() ? "" : write_message);
+    EXPECT_EQ(r.exit_status, on_node() ? 0 : 1);
 }
 
 // A reader that goes away before the array is written (`pindrel big.png tiles | head -1`)

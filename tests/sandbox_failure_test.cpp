@@ -18,7 +18,16 @@ void forbid_sandboxes() {
     seccomp_load(filter);
 }
 
-class SandboxFailure : public cli::temp_dir_test {};
+// This build's own tool: the others have no seccomp sandbox.
+class SandboxFailure : public cli::temp_dir_test {
+  protected:
+    void SetUp() override {
+        if (!cli::native()) {
+            GTEST_SKIP() << "the tool under test has no seccomp sandbox";
+        }
+        cli::temp_dir_test::SetUp();
+    }
+};
 
 TEST_F(SandboxFailure, HasAMessageOfItsOwn) {
     const std::string png = write_png("a.png", 8, 8, cli::pattern(8, 8));

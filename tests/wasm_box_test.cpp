@@ -7,6 +7,7 @@
 #include <csignal>
 #include <thread>
 
+#include "support/cli.h"
 #include "support/process.h"
 
 namespace {
@@ -14,30 +15,41 @@ namespace {
 using namespace std::chrono_literals;
 
 process_result box_module(const std::string& what, const process_options& options = {}) {
-    return run_process(BOX_MODULE, {what}, options);
+    return run_process(cli::tested().box_module, {what}, options);
 }
 
-TEST(WasmBox, ATrapWhileDecodingEndsTheRunWithTheFaultExit) {
+// Only the npm package has a WebAssembly box.
+class WasmBox : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!cli::on_node()) {
+            GTEST_SKIP() << "the tool under test is not the npm package";
+        }
+    }
+};
+class WasmBoxTiming : public WasmBox {};
+
+TEST_F(WasmBox, ATrapWhileDecodingEndsTheRunWithTheFaultExit) {
     const auto r = box_module("trap");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "the box ended the run\n");
     EXPECT_EQ(r.exit_status, 42);
 }
 
-TEST(WasmBox, ATrapOnceDecodedIsTheHostsError) {
+TEST_F(WasmBox, ATrapOnceDecodedIsTheHostsError) {
     const auto r = box_module("trap-after-decoding");
     EXPECT_TRUE(r.err.starts_with("pindrel: RuntimeError")) << r.err;
     EXPECT_EQ(r.exit_status, 70);
 }
 
-TEST(WasmBox, MemoryEndsAtTheModulesMaximum) {
+TEST_F(WasmBox, MemoryEndsAtTheModulesMaximum) {
     const auto r = box_module("memory");
     EXPECT_EQ(r.out, "refused after 1984 MiB\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
 }
 
-TEST(WasmBoxTiming, ProcessorTimeEndsDecoding) {
+TEST_F(WasmBoxTiming, ProcessorTimeEndsDecoding) {
     const auto start = std::chrono::steady_clock::now();
     const auto r = box_module("spin");
     EXPECT_EQ(r.err, "the run is out of time\n");
@@ -46,7 +58,7 @@ TEST(WasmBoxTiming, ProcessorTimeEndsDecoding) {
 }
 
 // Stopped for longer than its budget, then continued, it goes on: it used no processor time.
-TEST(WasmBoxTiming, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
+TEST_F(WasmBoxTiming, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
     const auto r = box_module("stopped-spin", {.meanwhile = [](int pid) {
                                   std::this_thread::sleep_for(500ms);
                                   kill(pid, SIGSTOP);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include <stb_image_write.h>
@@ -16,8 +17,22 @@ std::string open_message(const std::string& path) {
     return "(;^_^) Oopsie! Unable to open file -> " + path + "\n";
 }
 
+const tested_tool& tested() {
+    static const tested_tool tool = [] {
+        const auto from = [](const char* variable, const char* otherwise) {
+            const char* value = std::getenv(variable);
+            return std::string(value && *value ? value : otherwise);
+        };
+        const std::string on = from("PINDREL_TESTED", "");
+        return tested_tool{from("PINDREL_TESTED_TOOL", PINDREL_BINARY),
+                           from("PINDREL_TESTED_UNCHECKED", UNCHECKED_BINARY),
+                           from("PINDREL_TESTED_BOX_MODULE", ""), on == "windows", on == "node"};
+    }();
+    return tool;
+}
+
 process_result pindrel(const std::vector<std::string>& args, const process_options& options) {
-    return run_process(PINDREL_BINARY, args, options);
+    return run_process(tested().tool, args, options);
 }
 
 parsed_array parse_array(const std::string& text) {

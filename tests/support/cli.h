@@ -18,13 +18,39 @@ using support::bytes;
 using support::greys;
 using support::pattern;
 
+// The tool under test: this build's own, or the one the environment names, the same tests
+// holding every build to the same answers:
+//   PINDREL_TESTED=windows  PINDREL_TESTED_TOOL=a script running pindrel.exe under Wine
+//                           PINDREL_TESTED_UNCHECKED=the same for pindrel_unchecked.exe
+//   PINDREL_TESTED=node     PINDREL_TESTED_TOOL, PINDREL_TESTED_UNCHECKED: the npm package's
+//                           command, installed as it is and with the unchecked module;
+//                           PINDREL_TESTED_BOX_MODULE: with the box tests' module
+struct tested_tool {
+    std::string tool;
+    std::string unchecked;
+    std::string box_module; // on Node only
+    bool on_windows = false;
+    bool on_node = false;
+};
+const tested_tool& tested();
+
 // The tool under test is a Windows build, run under Wine.
-inline constexpr bool on_windows = TESTED_ON_WINDOWS;
+inline bool on_windows() {
+    return tested().on_windows;
+}
 // The tool under test is the WebAssembly build, run by its Node host.
-inline constexpr bool on_node = TESTED_ON_NODE;
+inline bool on_node() {
+    return tested().on_node;
+}
+// The tool under test is this build's own.
+inline bool native() {
+    return !on_windows() && !on_node();
+}
 // Arguments reach the tool as Unicode text, not as bytes: they cannot hold bytes that are not
 // UTF-8. (Windows command lines are Unicode; Node reads its command line as UTF-8.)
-inline constexpr bool unicode_arguments = on_windows || on_node;
+inline bool unicode_arguments() {
+    return on_windows() || on_node();
+}
 
 inline const std::string fixtures_dir = FIXTURES_DIR;
 inline const std::string examples_dir = EXAMPLES_DIR;
