@@ -45,12 +45,25 @@ void find_levels(benchmark::State& state) {
     set_pixels_per_second(state, width, height);
 }
 
+// The colour numbers of a whole image, the image's levels found first.
+std::vector<std::uint8_t> indices_of(const std::vector<std::uint8_t>& grey) {
+    std::vector<std::uint8_t> indices(grey.size());
+    pindrel::rank_by_brightness(grey, *pindrel::find_grey_levels(grey), indices);
+    return indices;
+}
+
+std::vector<std::uint8_t> packed(const std::vector<std::uint8_t>& indices, int width, int height) {
+    std::vector<std::uint8_t> tiles(indices.size() / 4);
+    pindrel::pack_tiles(indices, width, height, tiles);
+    return tiles;
+}
+
 void color_indices(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const auto grey = noisy_image(width, height);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pindrel::build_color_indices({width, height, grey}));
+        benchmark::DoNotOptimize(indices_of(grey));
     }
     set_pixels_per_second(state, width, height);
 }
@@ -58,9 +71,9 @@ void color_indices(benchmark::State& state) {
 void pack(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const auto indices = *pindrel::build_color_indices({width, height, noisy_image(width, height)});
+    const auto indices = indices_of(noisy_image(width, height));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pindrel::pack_tiles(indices, width, height));
+        benchmark::DoNotOptimize(packed(indices, width, height));
     }
     set_pixels_per_second(state, width, height);
 }
@@ -68,8 +81,8 @@ void pack(benchmark::State& state) {
 void write_array(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const auto indices = *pindrel::build_color_indices({width, height, noisy_image(width, height)});
-    const auto tiles = pindrel::pack_tiles(indices, width, height);
+    const auto indices = indices_of(noisy_image(width, height));
+    const auto tiles = packed(indices, width, height);
     null_output sink;
     for (auto _ : state) {
         pindrel::write_c_array(sink.file, "tiles", tiles);
@@ -92,22 +105,11 @@ void rank_band(benchmark::State& state) {
 
 void pack_band(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
-    const auto indices = *pindrel::build_color_indices({width, 8, noisy_image(width, 8)});
+    const auto indices = indices_of(noisy_image(width, 8));
     std::vector<std::uint8_t> tiles(indices.size() / 4);
     for (auto _ : state) {
-        pindrel::pack_tiles_into(indices, width, 8, tiles);
+        pindrel::pack_tiles(indices, width, 8, tiles);
         benchmark::DoNotOptimize(tiles.data());
-    }
-    set_pixels_per_second(state, width, 8);
-}
-
-void write_band(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const auto tiles = pindrel::pack_tiles(
-        *pindrel::build_color_indices({width, 8, noisy_image(width, 8)}), width, 8);
-    std::vector<char> text(pindrel::c_array_values_size(tiles.size()));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(pindrel::c_array_values(text, tiles, 64));
     }
     set_pixels_per_second(state, width, 8);
 }
@@ -149,5 +151,4 @@ BENCHMARK(pack)->Apply(sizes);
 BENCHMARK(write_array)->Apply(sizes);
 BENCHMARK(rank_band)->Apply(band_widths);
 BENCHMARK(pack_band)->Apply(band_widths);
-BENCHMARK(write_band)->Apply(band_widths);
 BENCHMARK(all_stages)->Apply(sizes);

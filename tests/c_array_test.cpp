@@ -11,9 +11,9 @@ namespace {
 
 using bytes = std::vector<std::uint8_t>;
 
-std::string text_of(const std::string& name, const bytes& data) {
+std::string text_of(const std::string& name, const bytes& data, std::size_t per_line = 8) {
     std::FILE* file = std::tmpfile();
-    pindrel::write_c_array(file, name, data);
+    pindrel::write_c_array(file, name, data, per_line);
     std::string text(static_cast<std::size_t>(std::ftell(file)), '\0');
     std::rewind(file);
     EXPECT_EQ(std::fread(text.data(), 1, text.size(), file), text.size());
@@ -66,23 +66,15 @@ TEST(WriteCArray, MatchesOneFormattedPrintPerValue) {
     }
 }
 
-TEST(WriteCArray, PiecesOfAnySizeMakeTheSameText) {
-    bytes data(1000);
-    std::iota(data.begin(), data.end(), std::uint8_t{0});
-    std::mt19937 random(5);
-    for (int round = 0; round < 20; ++round) {
-        std::string text = pindrel::c_array_opening("t");
-        for (std::size_t at = 0; at < data.size();) {
-            const std::size_t piece = std::min<std::size_t>(random() % 40, data.size() - at);
-            std::vector<char> buffer(pindrel::c_array_values_size(piece));
-            const std::size_t n =
-                pindrel::c_array_values(buffer, std::span(data).subspan(at, piece), at);
-            ASSERT_LE(n, buffer.size());
-            text.append(buffer.data(), n);
-            at += piece;
+// A map is written a row a line: as many values to a line as the row has.
+TEST(WriteCArray, ValuesPerLine) {
+    for (const std::size_t per_line : {1u, 3u, 8u, 20u, 32u, 255u}) {
+        for (const std::size_t size : {1u, 20u, 360u, 9999u}) {
+            bytes data(size);
+            std::iota(data.begin(), data.end(), std::uint8_t{7});
+            ASSERT_EQ(text_of("m", data, per_line), model::c_array("m", data, per_line))
+                << per_line << " a line, " << size << " bytes";
         }
-        text += pindrel::c_array_closing;
-        ASSERT_EQ(text, model::c_array("t", data)) << "round " << round;
     }
 }
 

@@ -9,9 +9,16 @@ namespace {
 
 using bytes = std::vector<std::uint8_t>;
 
+// Each pixel's colour number, as the conversion gives it: the image's levels found, then each
+// pixel ranked among them. Empty for more than four levels.
 std::optional<bytes> indices_of(const bytes& grey) {
-    return pindrel::build_color_indices(
-        {static_cast<std::int32_t>(grey.size()), 1, std::span<const std::uint8_t>(grey)});
+    const auto levels = pindrel::find_grey_levels(grey);
+    if (!levels) {
+        return std::nullopt;
+    }
+    bytes indices(grey.size());
+    pindrel::rank_by_brightness(grey, *levels, indices);
+    return indices;
 }
 
 struct rank_case {
@@ -20,7 +27,7 @@ struct rank_case {
     bytes expected;
 };
 
-TEST(BuildColorIndices, RanksLevelsByBrightness) {
+TEST(ColorIndices, RanksLevelsByBrightness) {
     const rank_case cases[] = {
         {"one level, white", {255, 255, 255}, {0, 0, 0}},
         {"one level, black", {0, 0, 0, 0}, {0, 0, 0, 0}},
@@ -40,7 +47,7 @@ TEST(BuildColorIndices, RanksLevelsByBrightness) {
     }
 }
 
-TEST(BuildColorIndices, RejectsAFifthLevelWherever) {
+TEST(ColorIndices, RejectsAFifthLevelWherever) {
     const bytes cases[] = {
         {0, 1, 2, 3, 4},
         {9, 9, 9, 9, 9, 9, 8, 7, 6, 9, 9, 5}, // the fifth level only in the last pixel
@@ -51,7 +58,7 @@ TEST(BuildColorIndices, RejectsAFifthLevelWherever) {
     }
 }
 
-TEST(BuildColorIndices, LevelsFirstSeenFarIntoALargeImage) {
+TEST(ColorIndices, LevelsFirstSeenFarIntoALargeImage) {
     // New levels appear late and at scattered places; the scan must still see each of them.
     bytes grey(100000, 200);
     grey[4095] = 7;
@@ -71,25 +78,24 @@ TEST(BuildColorIndices, LevelsFirstSeenFarIntoALargeImage) {
 // Levels are gathered a block of 4096 pixels at a time; a block of known levels is checked
 // against all four entries, the unused ones standing for a known level. Here the first block
 // leaves one entry unused, the second brings black and white, and the third a fifth level.
-TEST(BuildColorIndices, AnUnusedEntryIsNoLevel) {
+TEST(ColorIndices, AnUnusedEntryIsNoLevel) {
     bytes grey;
     for (const bytes& greys : {bytes{255, 170, 85}, bytes{255, 0}, bytes{40}}) {
         for (int p = 0; p < 64 * 64; ++p) {
             grey.push_back(greys[static_cast<std::size_t>(p) % greys.size()]);
         }
     }
-    EXPECT_FALSE(pindrel::build_color_indices({64, 192, grey}).has_value());
+    EXPECT_FALSE(indices_of(grey).has_value());
     grey.resize(2 * 64 * 64); // without the fifth level
-    EXPECT_EQ(pindrel::build_color_indices({64, 128, grey}), model::ranks(grey));
+    EXPECT_EQ(indices_of(grey), model::ranks(grey));
 }
 
-TEST(BuildColorIndices, TwoDimensionalImageInRasterOrder) {
+TEST(ColorIndices, TwoDimensionalImageInRasterOrder) {
     const bytes grey = {0, 255, 255, 0, 85, 85, 0, 255};
-    const pindrel::grey_image image{4, 2, grey};
-    EXPECT_EQ(pindrel::build_color_indices(image), (bytes{2, 0, 0, 2, 1, 1, 2, 0}));
+    EXPECT_EQ(indices_of(grey), (bytes{2, 0, 0, 2, 1, 1, 2, 0}));
 }
 
-TEST(BuildColorIndices, AgreesWithTheLiteralRankOnRandomImages) {
+TEST(ColorIndices, AgreesWithTheLiteralRankOnRandomImages) {
     std::mt19937 random(7);
     for (int trial = 0; trial < 200; ++trial) {
         bytes levels(1 + random() % 4);

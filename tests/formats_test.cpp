@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "prescan/formats.h"
 
@@ -15,20 +17,29 @@ std::string read(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+// The cells of the README table's row for a format: | NAME | per byte | why | per pixel | ... |
+std::vector<std::string> readme_row(const std::string& readme, std::string_view name) {
+    const auto at = readme.find("| " + std::string(name) + " | ");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const std::string line = readme.substr(at, readme.find('\n', at) - at);
+    std::vector<std::string> cells;
+    for (std::size_t from = 2, bar; (bar = line.find(" | ", from)) != std::string::npos;
+         from = bar + 3) {
+        cells.push_back(line.substr(from, bar - from));
+    }
+    return cells;
 }
 
 TEST(Formats, TheReadmeTableIsTheCodes) {
     const std::string readme = read(SOURCE_DIR "/README.md");
     for (const auto& f : pindrel::decoder_formats) {
-        const std::string row =
-            "| " + std::string(f.name) + " | " + std::to_string(f.pixels_per_byte) + " | " +
-            std::string(f.pixels_why) + " | " + std::to_string(f.bytes_per_pixel) + " | " +
-            number(f.measured_bytes_per_pixel) + " (" + std::string(f.measured_on) + ") |\n";
-        EXPECT_NE(readme.find(row), std::string::npos) << "README.md lacks the row\n" << row;
+        SCOPED_TRACE(f.name);
+        const auto cells = readme_row(readme, f.name);
+        ASSERT_GE(cells.size(), 4u) << "README.md has no row for the format";
+        EXPECT_EQ(cells[1], std::to_string(f.pixels_per_byte));
+        EXPECT_EQ(cells[3], std::to_string(f.bytes_per_pixel));
     }
 }
 

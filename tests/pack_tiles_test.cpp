@@ -26,6 +26,12 @@ bytes concat(std::initializer_list<bytes> parts) {
 }
 
 // Builds an index image from a function of (x, y).
+bytes packed(const bytes& indices, int width, int height) {
+    bytes tiles(indices.size() / 4);
+    pindrel::pack_tiles(indices, width, height, tiles);
+    return tiles;
+}
+
 template <class F> bytes image(int width, int height, F index_at) {
     bytes out;
     for (int y = 0; y < height; ++y) {
@@ -67,7 +73,7 @@ TEST(PackTiles, PlanesAndTileOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(pindrel::pack_tiles(c.indices, c.width, c.height), c.expected);
+        EXPECT_EQ(packed(c.indices, c.width, c.height), c.expected);
     }
 }
 
@@ -76,7 +82,7 @@ TEST(PackTiles, RandomImagesRoundTrip) {
     const std::pair<int, int> sizes[] = {{8, 8}, {16, 8}, {8, 24}, {40, 24}, {64, 64}, {8, 256}};
     for (const auto& [width, height] : sizes) {
         const bytes indices = image(width, height, [&](int, int) { return random() % 4; });
-        const bytes tiles = pindrel::pack_tiles(indices, width, height);
+        const bytes tiles = packed(indices, width, height);
         ASSERT_EQ(tiles.size(), indices.size() / 4);
         EXPECT_EQ(model::unpack_tiles(tiles, width, height), indices) << width << "x" << height;
     }
@@ -88,13 +94,13 @@ TEST(PackTiles, BandByBandAsAWhole) {
     const int width = 40;
     const int height = 64;
     const bytes indices = image(width, height, [&](int, int) { return random() % 4; });
-    const bytes whole = pindrel::pack_tiles(indices, width, height);
+    const bytes whole = packed(indices, width, height);
     bytes banded;
     bytes band(static_cast<std::size_t>(width) * 2);
     for (int y = 0; y < height; y += 8) {
         const auto rows = std::span(indices).subspan(static_cast<std::size_t>(y) * width,
                                                      static_cast<std::size_t>(width) * 8);
-        pindrel::pack_tiles_into(rows, width, 8, band);
+        pindrel::pack_tiles(rows, width, 8, band);
         banded.insert(banded.end(), band.begin(), band.end());
     }
     EXPECT_EQ(banded, whole);

@@ -90,14 +90,4 @@ void rank_by_brightness(std::span<const std::uint8_t> pixels, const grey_levels&
     }
 }
 
-std::optional<std::vector<std::uint8_t>> build_color_indices(const grey_image& image) {
-    const auto levels = find_grey_levels(image.pixels);
-    if (!levels) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> indices(image.pixels.size());
-    rank_by_brightness(image.pixels, *levels, indices);
-    return indices;
-}
-
 } // namespace pindrel

@@ -1,9 +1,7 @@
-// Grey pixels to Game Boy tile data: the brightness palette and the 2-bit-per-pixel packing.
-//
-// The whole image at once: build_color_indices, then pack_tiles. Or, with memory for a band of
-// eight pixel rows only: find_grey_levels over the whole image, then for each band
-// rank_by_brightness and pack_tiles_into; a band is a small image. pack_in_bands does the
-// latter.
+// Grey pixels to Game Boy tile data: the brightness palette and the 2-bit-per-pixel packing,
+// with memory for a band of eight pixel rows only: find_grey_levels over the whole image, then
+// for each band rank_by_brightness and pack_tiles (pack_in_bands); and the forms the options
+// make of the tiles, and the map.
 #pragma once
 
 #include <array>
@@ -36,18 +34,12 @@ grey_counts count_greys(std::span<const std::uint8_t> pixels);
 void rank_by_brightness(std::span<const std::uint8_t> pixels, const grey_levels& levels,
                         std::span<std::uint8_t> indices);
 
-// One color index per pixel in raster order, as rank_by_brightness gives it for the image's
-// own levels. Empty when the image holds more than four distinct levels.
-std::optional<std::vector<std::uint8_t>> build_color_indices(const grey_image& image);
-
 // Packs color indices (0..3, raster order) into 8x8 tiles of 16 bytes each, tiles in reading
 // order. Each tile row is two bytes, the low bits of its pixels then the high bits, leftmost
 // pixel in bit 7. Width and height must be multiples of 8; `tile_bytes` holds
 // width * height / 4 bytes.
-void pack_tiles_into(std::span<const std::uint8_t> indices, std::int32_t width, std::int32_t height,
-                     std::span<std::uint8_t> tile_bytes);
-std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width,
-                                     std::int32_t height);
+void pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width, std::int32_t height,
+                std::span<std::uint8_t> tile_bytes);
 
 // Ranks and packs the image one band of eight pixel rows at a time, through buffers sized for
 // a band and used again for the next, so nothing the size of the image is made; hands each

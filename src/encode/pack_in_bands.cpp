@@ -9,7 +9,7 @@ void pack_in_bands(const grey_image& image, const grey_levels& levels,
     std::vector<std::uint8_t> tiles(band_pixels / 4);
     for (std::size_t band = 0; band < image.pixels.size(); band += band_pixels) {
         rank_by_brightness(image.pixels.subspan(band, band_pixels), levels, indices);
-        pack_tiles_into(indices, image.width, 8, tiles);
+        pack_tiles(indices, image.width, 8, tiles);
         take(tiles);
     }
 }

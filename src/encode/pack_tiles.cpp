@@ -15,8 +15,8 @@ std::uint8_t gather_bit0(std::uint64_t row) {
 
 } // namespace
 
-void pack_tiles_into(std::span<const std::uint8_t> indices, std::int32_t width, std::int32_t height,
-                     std::span<std::uint8_t> tile_bytes) {
+void pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width, std::int32_t height,
+                std::span<std::uint8_t> tile_bytes) {
     static_assert(std::endian::native == std::endian::little, "gather_bit0 reads byte 0 as bit 7");
     const std::size_t w = static_cast<std::size_t>(width);
     const std::size_t tiles_across = w / 8;
@@ -34,13 +34,6 @@ void pack_tiles_into(std::span<const std::uint8_t> indices, std::int32_t width, 
             }
         }
     }
-}
-
-std::vector<std::uint8_t> pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width,
-                                     std::int32_t height) {
-    std::vector<std::uint8_t> bytes(indices.size() / 4);
-    pack_tiles_into(indices, width, height, bytes);
-    return bytes;
 }
 
 } // namespace pindrel

@@ -128,15 +128,16 @@ inline bytes unpack_tiles(const bytes& tile_bytes, int width, int height) {
     return indices;
 }
 
-// The declaration text, one formatted print per value.
-inline std::string c_array(const std::string& name, const bytes& values) {
+// The declaration text, one formatted print per value, `per_line` values to a line.
+inline std::string c_array(const std::string& name, const bytes& values,
+                           std::size_t per_line = 8) {
     std::string text = "const unsigned char " + name + "[] = {\n";
     char value[16];
     for (std::size_t j = 0; j < values.size(); ++j) {
         std::snprintf(value, sizeof value,
-                      j == 0  ? "\t0x%02X"
-                      : j % 8 ? ",0x%02X"
-                              : ",\n\t0x%02X",
+                      j == 0             ? "\t0x%02X"
+                      : j % per_line != 0 ? ",0x%02X"
+                                         : ",\n\t0x%02X",
                       values[j]);
         text += value;
     }
