@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read.wrong) {
         return -1; // misuse: nothing is converted
     }
-    const auto asked = pindrel::request_for("fuzzed", "tiles", read);
+    auto asked = pindrel::request_for("fuzzed", "tiles", read);
+    asked.header_path = "fuzzed.h";
     const auto result = pindrel::convert_image(image, asked.options);
-    pindrel::report(asked, result, nowhere, nowhere);
+    pindrel::report(asked, result, nowhere, nowhere, nowhere);
     return 0;
 }

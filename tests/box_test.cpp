@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,12 +31,48 @@ const std::string fault_message = "(;^_^) the box ended the run\n";
 constexpr int time_status = 43;
 const std::string time_message = "(;^_^) the run is out of time\n";
 
+// Work that takes the processor about that long, however busy the machine is. The sandbox
+// keeps the processor-time clock from the process (it takes a system call it refuses), so the
+// work is counted in rounds, as many as the processor did in a tenth of a second of its time,
+// measured once before any box closes.
+std::uint64_t rounds(std::uint64_t count) {
+    volatile std::uint64_t sum = 0;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        sum = sum + i;
+    }
+    return sum;
+}
+double processor_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+std::uint64_t rounds_a_tenth() {
+    static const std::uint64_t measured = [] {
+        std::uint64_t count = 1 << 20;
+        for (;;) {
+            const double start = processor_seconds();
+            rounds(count);
+            const double took = processor_seconds() - start;
+            if (took >= 0.05) {
+                return static_cast<std::uint64_t>(static_cast<double>(count) * 0.1 / took);
+            }
+            count *= 2;
+        }
+    }();
+    return measured;
+}
+void spin_for(std::chrono::milliseconds time) {
+    rounds(rounds_a_tenth() * static_cast<std::uint64_t>(time.count()) / 100);
+}
+
 // Runs `body` in a child process, in the box as the tool uses it, closed unless `box` is false;
 // `decoding` says whether the body runs as the decoder's work or after it. The body's return
 // value is the child's exit status.
 process_result run_boxed(const std::function<int()>& body, bool decoding = true,
                          std::chrono::milliseconds cpu_time = 3000ms,
                          const std::function<void(int)>& meanwhile = {}, bool box = true) {
+    rounds_a_tenth(); // measured here: the box keeps the clock it needs from the child
     return run_in_child(
         [&] {
             pindrel::platform::box the_box({fault_message, fault_status},
@@ -66,14 +103,6 @@ void expect_ended_by_box(const process_result& e) {
 void expect_out_of_time(const process_result& e) {
     EXPECT_EQ(e.exit_status, time_status);
     EXPECT_EQ(e.err, time_message);
-}
-
-// Busy for that long by the wall clock, which the sandbox lets the process read (the
-// processor-time clock takes a system call it refuses).
-void spin_for(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-    }
 }
 
 // Each row tries one thing; the child exits 0 when the system refused it.

@@ -57,9 +57,10 @@ TEST_F(Options, EachFormAndTheirCombinations) {
     const auto c = [](const std::string& name, const std::vector<tile>& tiles) {
         return model::c_array(name, joined(tiles));
     };
+    // The map a row a line: 2 cells across, but for the one-tile image.
     const auto with_map = [](const std::string& name, const std::string& map_name,
-                             const mapped& m) {
-        return model::c_array(name, joined(m.tiles)) + model::c_array(map_name, m.map);
+                             const mapped& m, std::size_t across = 2) {
+        return model::c_array(name, joined(m.tiles)) + model::c_array(map_name, m.map, across);
     };
     const struct {
         std::vector<std::string> args;
@@ -79,7 +80,7 @@ TEST_F(Options, EachFormAndTheirCombinations) {
         {{"--first-tile=252", "--map", art_png},
          with_map("art_tiles", "art_map", mapped_from(art_tiles, 252))},
         {{"--first-tile=255", "--map", write_png("one.png", 8, 8, bytes(64, 9))},
-         with_map("one_tiles", "one_map", mapped_from(tiles_of(bytes(64, 9), 8, 8), 255))},
+         with_map("one_tiles", "one_map", mapped_from(tiles_of(bytes(64, 9), 8, 8), 255), 1)},
         {{"--map=_map", art_png, "_"}, with_map("_", "_map", mapped_from(art_tiles, 0))},
         {{"--1bpp", "--map", duo_png},
          with_map("duo_tiles", "duo_map", mapped_from(one_bit(duo_tiles), 0))},

@@ -21,7 +21,7 @@ decode_result load_image(std::span<const std::uint8_t> bytes, const load_options
     if (!limits.claim_fits) {
         return {std::nullopt, refusal::claim_beyond_bytes};
     }
-    if (options.box && !options.box->close(limits.cpu_time)) {
+    if (options.box && !options.box->close(limits.cpu_time, options.files)) {
         return {std::nullopt, refusal::no_sandbox};
     }
     decoder_memory::set_budget(limits.memory_bytes);

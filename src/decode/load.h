@@ -16,6 +16,8 @@ struct load_options {
     // (the fuzzers, the tests that decode in process), the pre-scan's checks and the decoder's
     // memory budget still hold.
     platform::box* box = nullptr;
+    // The files the run goes on writing once the box has closed (platform.h).
+    const platform::output_files* files = nullptr;
 };
 
 // Whether the inputs the decoder is known to mishandle are refused, and PIC and 16-bit PNM files

@@ -13,6 +13,7 @@
 
 #include "input/input.h"
 #include "run/arguments.h"
+#include "run/header.h"
 #include "run/run.h"
 
 #define PINDREL_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -26,6 +27,7 @@ struct page_result {
     pindrel::conversion conversion;
     pindrel::grey_counts greys{};
     std::string map_name; // of the arrays last written
+    std::string header;   // last written
 };
 
 // Words ended by a NUL each.
@@ -76,31 +78,44 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
 }
 
 // What `pindrel [OPTIONS] FILE NAME` writes, NAME being `name`, with the map (where the options
-// ask for one) named `map_name` when `map_named`, else as the command line names it from NAME:
-// the arrays on standard output, or the message on standard error. Returns the exit status.
+// ask for one) named `map_name` when `map_named`, else as the command line names it from NAME,
+// and a header (--header=HEADER) where `header` names one: the arrays on standard output and the
+// header kept for pindrel_header, or the message on standard error. Returns the exit status.
 // Frees the blocks it is given.
 PINDREL_EXPORT(pindrel_write)
 int pindrel_write(page_result* result, char* name, std::size_t name_size, char* map_name,
-                  std::size_t map_name_size, int map_named) {
+                  std::size_t map_name_size, int map_named, char* header, std::size_t header_size) {
     auto asked = pindrel::request_for(result->file, std::string(name, name_size), result->options);
     if (asked.options.map && map_named) {
         asked.map_name.assign(map_name, map_name_size);
     }
+    asked.header_path.assign(header, header_size);
     std::free(name);
     std::free(map_name);
+    std::free(header);
     result->map_name = asked.map_name;
+    result->header.clear();
     if (result->options.wrong) {
         return pindrel::tell_misuse(result->options.wrong, stderr);
     }
     if (const auto wrong = pindrel::check_names(asked)) {
         return pindrel::tell_misuse(wrong, stderr);
     }
-    return pindrel::report(asked, result->conversion, stdout, stderr);
+    const int status = pindrel::report(asked, result->conversion, stdout, nullptr, stderr);
+    if (status == 0 && !asked.header_path.empty()) {
+        result->header = pindrel::header_text(asked, result->conversion);
+    }
+    return status;
 }
 
 // The map's name in what pindrel_write last wrote, NUL-terminated; empty without a map.
 PINDREL_EXPORT(pindrel_map_name) const char* pindrel_map_name(const page_result* result) {
     return result->map_name.c_str();
+}
+
+// The header pindrel_write last wrote, NUL-terminated; empty where none was asked for.
+PINDREL_EXPORT(pindrel_header) const char* pindrel_header(const page_result* result) {
+    return result->header.c_str();
 }
 
 PINDREL_EXPORT(pindrel_free) void pindrel_free(page_result* result) {

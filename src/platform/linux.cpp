@@ -62,7 +62,7 @@ std::optional<system_bytes> copy_in_kernel(int fd, std::size_t limit) {
 
 // Everything else fails with EPERM: opening or reading files, starting programs, sockets,
 // fork, ptrace, and the rest.
-bool enter_sandbox() {
+bool enter_sandbox(const writing_rights& rights) {
     const std::unique_ptr<void, filter_release> filter(seccomp_init(SCMP_ACT_ERRNO(EPERM)));
     if (!filter) {
         return false;
@@ -72,27 +72,39 @@ bool enter_sandbox() {
         return seccomp_rule_add(f, SCMP_ACT_ALLOW, call, sizeof...(conditions), conditions...) == 0;
     };
     const auto self = static_cast<scmp_datum_t>(getpid());
-    const bool rules =
-        // The standard streams.
-        allow(SCMP_SYS(write), argument_equals(0, STDOUT_FILENO)) &&
-        allow(SCMP_SYS(write), argument_equals(0, STDERR_FILENO)) && allow(SCMP_SYS(close)) &&
-        // Memory, never executable.
-        allow(SCMP_SYS(brk)) && allow(SCMP_SYS(mmap), argument_without(2, PROT_EXEC)) &&
-        allow(SCMP_SYS(mprotect), argument_without(2, PROT_EXEC)) && allow(SCMP_SYS(munmap)) &&
-        allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise)) &&
-        // The processor-time limit, moved once decoding is over (posix.cpp): this process's
-        // own, and that one alone.
-        allow(SCMP_SYS(prlimit64), argument_equals(0, 0), argument_equals(1, RLIMIT_CPU)) &&
-        // Signals: returning from a handler, and abort() raising SIGABRT at this process.
-        allow(SCMP_SYS(rt_sigreturn)) && allow(SCMP_SYS(rt_sigprocmask)) &&
-        allow(SCMP_SYS(rt_sigaction)) && allow(SCMP_SYS(getpid)) && allow(SCMP_SYS(gettid)) &&
-        allow(SCMP_SYS(tgkill), argument_equals(0, self)) &&
-        // The end of the run.
-        allow(SCMP_SYS(exit_group)) && allow(SCMP_SYS(exit)) &&
-        // The sanitizers' runtime tests whether memory can be read by writing it to a pipe,
-        // and looks up the signal stack before a function that does not return.
-        (!sanitized_build || (allow(SCMP_SYS(pipe2)) && allow(SCMP_SYS(write)) &&
-                              allow(SCMP_SYS(sigaltstack), argument_equals(0, 0))));
+    bool rules = true;
+    // The run's own files, prepared before, and the namer that names them into place
+    // (posix_files.cpp): written, told, and waited for.
+    for (const int fd : rights.descriptors) {
+        const auto d = static_cast<scmp_datum_t>(fd);
+        rules = rules && allow(SCMP_SYS(write), argument_equals(0, d)) &&
+                allow(SCMP_SYS(sendto), argument_equals(0, d));
+    }
+    if (rights.namer > 0) {
+        rules = rules &&
+                allow(SCMP_SYS(wait4), argument_equals(0, static_cast<scmp_datum_t>(rights.namer)));
+    }
+    rules = rules &&
+            // The standard streams.
+            allow(SCMP_SYS(write), argument_equals(0, STDOUT_FILENO)) &&
+            allow(SCMP_SYS(write), argument_equals(0, STDERR_FILENO)) && allow(SCMP_SYS(close)) &&
+            // Memory, never executable.
+            allow(SCMP_SYS(brk)) && allow(SCMP_SYS(mmap), argument_without(2, PROT_EXEC)) &&
+            allow(SCMP_SYS(mprotect), argument_without(2, PROT_EXEC)) && allow(SCMP_SYS(munmap)) &&
+            allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise)) &&
+            // The processor-time limit, moved once decoding is over (posix.cpp): this process's
+            // own, and that one alone.
+            allow(SCMP_SYS(prlimit64), argument_equals(0, 0), argument_equals(1, RLIMIT_CPU)) &&
+            // Signals: returning from a handler, and abort() raising SIGABRT at this process.
+            allow(SCMP_SYS(rt_sigreturn)) && allow(SCMP_SYS(rt_sigprocmask)) &&
+            allow(SCMP_SYS(rt_sigaction)) && allow(SCMP_SYS(getpid)) && allow(SCMP_SYS(gettid)) &&
+            allow(SCMP_SYS(tgkill), argument_equals(0, self)) &&
+            // The end of the run.
+            allow(SCMP_SYS(exit_group)) && allow(SCMP_SYS(exit)) &&
+            // The sanitizers' runtime tests whether memory can be read by writing it to a pipe,
+            // and looks up the signal stack before a function that does not return.
+            (!sanitized_build || (allow(SCMP_SYS(pipe2)) && allow(SCMP_SYS(write)) &&
+                                  allow(SCMP_SYS(sigaltstack), argument_equals(0, 0))));
     return rules && seccomp_load(f) == 0;
 }
 

@@ -7,7 +7,7 @@ std::optional<system_bytes> copy_in_kernel(int, std::size_t) {
     return std::nullopt;
 }
 
-bool enter_sandbox() {
+bool enter_sandbox(const writing_rights&) {
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -71,6 +72,35 @@ std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit);
 // wrote to has no reader any more.
 bool broken_pipe(int error_number);
 
+// Files a run writes, each whole or not at all. Before the box closes, each is prepared as a new
+// file of the run's own beside its path (in the same folder, under a name of its own, with the
+// mode the file has, or a new file would have); the run writes it; then every one is named into
+// place over what was there, or every one removed: after a refusal, a failure, or a run that the
+// box ends. Nothing the decoder can reach opens, renames or removes a file: on POSIX systems a
+// process of the run's own, started before the box closes and not in it, names the files into
+// place when the run tells it to, and removes them when the run ends without telling it.
+class output_files {
+  public:
+    output_files();
+    ~output_files(); // removes whatever was not named into place
+    output_files(const output_files&) = delete;
+    output_files& operator=(const output_files&) = delete;
+
+    // A file prepared for each path (UTF-8); false when one cannot be, and then none is left.
+    bool prepare(const std::vector<std::string>& paths);
+    // The file prepared for the path numbered `i`, to write.
+    std::FILE* stream(std::size_t i) const;
+    // Every file written out and named into place; false when one cannot be (then those not
+    // yet named are removed).
+    bool commit();
+
+    struct state;  // each platform's own (posix_files.cpp, windows.cpp, wasi.cpp)
+    struct access; // how that platform's box reaches it
+
+  private:
+    std::unique_ptr<state> state_;
+};
+
 // How the box ends a run: this message on standard error, then this exit status. The message
 // is copied when the box closes; a longer one is cut at 8 KiB.
 struct box_exit {
@@ -95,8 +125,9 @@ class box {
     //  - decoding may use `cpu_time` of processor time; more ends the run with `on_cpu_time`;
     //  - where the system has a sandbox, the process can no longer open or read files, start
     //    programs or reach the network: it can write its output and use memory.
-    // False when a guard cannot be set up; the run must not decode then.
-    bool close(std::chrono::milliseconds cpu_time);
+    // The run may go on writing `files` (prepared before). False when a guard cannot be set
+    // up; the run must not decode then.
+    bool close(std::chrono::milliseconds cpu_time, const output_files* files = nullptr);
 
     // Runs `work()` as the decoder's work: the box ends only a run that is decoding. Once it
     // returns, a fault takes its usual course, and the work after decoding is not held to

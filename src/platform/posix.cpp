@@ -121,9 +121,9 @@ std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit) {
     return copy_in_kernel(fileno(file), limit);
 }
 
-bool box::close(std::chrono::milliseconds cpu_time) {
+bool box::close(std::chrono::milliseconds cpu_time, const output_files* files) {
     box_state::set_exits({on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_});
-    return catch_faults() && limit_cpu_time(cpu_time, limited_) && enter_sandbox();
+    return catch_faults() && limit_cpu_time(cpu_time, limited_) && enter_sandbox(rights_of(files));
 }
 
 void box::run_decoding(void (*work)(void*), void* context) {

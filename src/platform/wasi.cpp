@@ -5,6 +5,8 @@
 // comes in as the imports of the module "pindrel".
 
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -21,6 +23,13 @@ pindrel_run_decoding(void (*work)(void*), void* context);
 // standard input, in place of its own.
 __attribute__((import_module("pindrel"), import_name("open_input"))) int
 pindrel_open_input(const char* path, std::size_t length);
+// A descriptor the module may write a new file to, prepared by the host beside the path (UTF-8,
+// `length` bytes); -1 when it cannot be.
+__attribute__((import_module("pindrel"), import_name("open_output"))) int
+pindrel_open_output(const char* path, std::size_t length);
+// Every file prepared named into place (`commit` 1; then 1 when all were), or removed.
+__attribute__((import_module("pindrel"), import_name("name_outputs"))) int
+pindrel_name_outputs(int commit);
 // 1 when the host's paths may separate folders with a backslash too (Windows).
 __attribute__((import_module("pindrel"), import_name("backslash_paths"))) int
 pindrel_backslash_paths();
@@ -52,7 +61,56 @@ std::optional<system_bytes> copy_file(std::FILE*, std::size_t) {
     return std::nullopt;
 }
 
-bool box::close(std::chrono::milliseconds cpu_time) {
+// The host prepares the files, names them into place or removes them, and removes them itself
+// when a run ends otherwise.
+struct output_files::state {
+    std::vector<std::FILE*> streams;
+    bool ended = false;
+};
+
+output_files::output_files() : state_(std::make_unique<state>()) {}
+
+output_files::~output_files() {
+    if (!state_->ended && !state_->streams.empty()) {
+        for (std::FILE* stream : state_->streams) {
+            std::fclose(stream);
+        }
+        pindrel_name_outputs(0);
+    }
+}
+
+bool output_files::prepare(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+        const int fd = pindrel_open_output(path.data(), path.size());
+        std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+        if (!stream) {
+            for (std::FILE* made : state_->streams) {
+                std::fclose(made);
+            }
+            state_->streams.clear();
+            pindrel_name_outputs(0);
+            return false;
+        }
+        state_->streams.push_back(stream);
+    }
+    return true;
+}
+
+std::FILE* output_files::stream(std::size_t i) const {
+    return state_->streams[i];
+}
+
+bool output_files::commit() {
+    bool written = true;
+    for (std::FILE* stream : state_->streams) {
+        written = std::fflush(stream) == 0 && !std::ferror(stream) && written;
+        written = std::fclose(stream) == 0 && written;
+    }
+    state_->ended = true;
+    return pindrel_name_outputs(written ? 1 : 0) == 1 && written;
+}
+
+bool box::close(std::chrono::milliseconds cpu_time, const output_files*) {
     return pindrel_close_box(cpu_time.count(), on_fault_.data(), on_fault_.size(), fault_status_,
                              on_cpu_time_.data(), on_cpu_time_.size(), cpu_time_status_) == 1;
 }

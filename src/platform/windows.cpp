@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/box_state.h"
 #include "platform/platform.h"
@@ -37,8 +39,15 @@ std::string to_utf8(const wchar_t* wide) {
     return text;
 }
 
+// The files a run writes, prepared but not yet named into place: a run the box ends removes
+// them. (Read by end_run, from the exception filter or the watchdog.)
+std::vector<std::wstring> prepared_files;
+
 // Ends the process from any thread or exception filter, the way the box ends a run.
 [[noreturn]] void end_run(box_state::reason why) {
+    for (const auto& temp : prepared_files) {
+        DeleteFileW(temp.c_str()); // opened for deletion: gone as the process ends
+    }
     const auto message = box_state::message(why);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), message.data(), static_cast<DWORD>(message.size()),
@@ -153,7 +162,103 @@ std::optional<system_bytes> copy_file(std::FILE*, std::size_t) {
     return std::nullopt;
 }
 
-bool box::close(std::chrono::milliseconds cpu_time) {
+struct output_files::state {
+    struct file {
+        std::wstring path;
+        std::wstring temp;
+        std::FILE* stream;
+    };
+    std::vector<file> files;
+};
+
+namespace {
+
+void remove_prepared(output_files::state& s) {
+    for (auto& file : s.files) {
+        if (file.stream) {
+            std::fclose(file.stream);
+        }
+        DeleteFileW(file.temp.c_str());
+    }
+    s.files.clear();
+    prepared_files.clear();
+}
+
+} // namespace
+
+output_files::output_files() : state_(std::make_unique<state>()) {}
+
+output_files::~output_files() {
+    remove_prepared(*state_);
+}
+
+// Each a new file beside its path, `.NAME.pindrel-N`, which a run the box ends may delete while
+// it is still open.
+bool output_files::prepare(const std::vector<std::string>& paths) {
+    auto& s = *state_;
+    for (const auto& path : paths) {
+        const std::wstring wide = to_utf16(path);
+        const auto slash = wide.find_last_of(L"/\\");
+        const std::wstring folder = slash == std::wstring::npos ? L"" : wide.substr(0, slash + 1);
+        const std::wstring name = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        std::wstring temp;
+        for (unsigned n = 0; n < 100 && handle == INVALID_HANDLE_VALUE; ++n) {
+            temp = folder + L"." + name + L".pindrel-" + std::to_wstring(GetCurrentProcessId()) +
+                   L"-" + std::to_wstring(n);
+            handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+                break;
+            }
+        }
+        const int fd = handle == INVALID_HANDLE_VALUE
+                           ? -1
+                           : _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        std::FILE* stream = fd < 0 ? nullptr : _fdopen(fd, "wb");
+        if (!stream) {
+            if (fd >= 0) {
+                _close(fd);
+            } else if (handle != INVALID_HANDLE_VALUE) {
+                CloseHandle(handle);
+            }
+            if (handle != INVALID_HANDLE_VALUE) {
+                DeleteFileW(temp.c_str());
+            }
+            remove_prepared(s);
+            return false;
+        }
+        s.files.push_back({wide, temp, stream});
+        prepared_files.push_back(temp);
+    }
+    return true;
+}
+
+std::FILE* output_files::stream(std::size_t i) const {
+    return state_->files[i].stream;
+}
+
+bool output_files::commit() {
+    auto& s = *state_;
+    bool written = true;
+    for (auto& file : s.files) {
+        written = std::fflush(file.stream) == 0 && !std::ferror(file.stream) && written;
+        written = std::fclose(file.stream) == 0 && written;
+        file.stream = nullptr;
+    }
+    std::size_t named = 0;
+    while (written && named < s.files.size() &&
+           MoveFileExW(s.files[named].temp.c_str(), s.files[named].path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING)) {
+        ++named;
+    }
+    s.files.erase(s.files.begin(), s.files.begin() + static_cast<std::ptrdiff_t>(named));
+    const bool all = s.files.empty();
+    remove_prepared(s);
+    return all;
+}
+
+bool box::close(std::chrono::milliseconds cpu_time, const output_files*) {
     box_state::set_exits({on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_});
     // Room on the stack for the filter after a stack overflow.
     ULONG guarantee = 64 * 1024;

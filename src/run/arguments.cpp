@@ -1,7 +1,10 @@
 #include "run/arguments.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 #include "run/c_names.h"
+#include "run/header.h"
 
 namespace pindrel {
 
@@ -71,15 +74,20 @@ option_words read_options(std::span<const std::string> words) {
         const std::string name = word.substr(0, equals);
         const bool valued = equals != std::string::npos;
         const std::string value = valued ? word.substr(equals + 1) : "";
-        if (name == "--help" || name == "--1bpp") {
+        if (name == "--help" || name == "--version" || name == "--1bpp") {
             if (valued) {
                 return wrong(misuse::takes_no_value, name);
             }
-            if (name == "--help") {
-                read.help = true;
+            if (name != "--1bpp") {
+                (name == "--help" ? read.help : read.version) = true;
                 return read;
             }
             read.options.form.one_bit = true;
+        } else if (name == "--output" || name == "--header") {
+            if (value.empty()) {
+                return wrong(misuse::needs_value, name);
+            }
+            (name == "--output" ? read.output_path : read.header_path) = value;
         } else if (name == "--map") {
             read.options.map = true;
             read.map_named = valued;
@@ -110,8 +118,29 @@ option_words read_options(std::span<const std::string> words) {
     if (read.options.map && read.options.form.tall_sprites) {
         return wrong(misuse::map_with_tall_sprites, "--map");
     }
+    if (!read.output_path.empty() && read.output_path == read.header_path) {
+        return wrong(misuse::same_files, read.output_path);
+    }
     return read;
 }
+
+namespace {
+
+// No array may bear the name of one of the header's macros.
+problem check_header(const request& asked) {
+    if (asked.header_path.empty()) {
+        return {};
+    }
+    const auto macros = header_macros(asked);
+    for (const std::string& name : {asked.array_name, asked.map_name}) {
+        if (std::find(macros.begin(), macros.end(), name) != macros.end()) {
+            return {misuse::header_macro_name, name};
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 problem check_names(const request& asked) {
     const auto check = [](const std::string& name) -> problem {
@@ -130,7 +159,7 @@ problem check_names(const request& asked) {
         return wrong_name;
     }
     if (!asked.options.map) {
-        return {};
+        return check_header(asked);
     }
     if (auto wrong_name = check(asked.map_name)) {
         return wrong_name;
@@ -138,15 +167,18 @@ problem check_names(const request& asked) {
     if (asked.map_name == asked.array_name) {
         return {misuse::same_names, asked.map_name};
     }
-    return {};
+    return check_header(asked);
 }
 
 request request_for(const std::string& image_path, const std::string& array_name,
                     const option_words& read) {
-    return {image_path, array_name,
+    return {image_path,
+            array_name,
             read.options.map ? (read.map_named ? read.map_name : default_map_name(array_name))
                              : std::string(),
-            read.options};
+            read.options,
+            read.output_path,
+            read.header_path};
 }
 
 namespace {
@@ -209,6 +241,9 @@ command parse_arguments(const std::vector<std::string>& args) {
     }
     if (read.help) {
         return asking(action::options_help);
+    }
+    if (read.version) {
+        return asking(action::version);
     }
     if (at < args.size() && args[at] == "--") {
         ++at;

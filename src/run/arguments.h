@@ -26,6 +26,8 @@ enum class misuse {
     reserved_name,     // a name C or its compilers reserve
     option_as_name,    // a name that begins with "--": options go before the image
     same_names,        // the map named as the array
+    same_files,        // --output and --header name one file
+    header_macro_name, // a name the header defines as a macro
 };
 
 struct problem {
@@ -40,7 +42,10 @@ struct option_words {
     conversion_options options;
     bool map_named = false; // --map=MAPNAME
     std::string map_name;
-    bool help = false; // --help
+    bool help = false;       // --help
+    bool version = false;    // --version
+    std::string output_path; // --output=FILE: the C source to FILE, not standard output
+    std::string header_path; // --header=FILE: a header too
     problem wrong;
 };
 option_words read_options(std::span<const std::string> words);
@@ -51,14 +56,18 @@ struct request {
     std::string array_name;
     std::string map_name; // with a map
     conversion_options options;
+    std::string output_path; // where the C source goes; standard output when empty
+    std::string header_path; // where the header goes; none when empty
 };
 
-// The names must make C: each a C identifier that C does not reserve, and two different ones.
+// The names must make C: each a C identifier that C does not reserve, two different ones, and
+// none a macro of the header.
 problem check_names(const request& asked);
 
 enum class action {
     help,         // the help text
     options_help, // the help text, then the options (--help)
+    version,      // the version (--version)
     usage_error,  // the help text, as a usage error
     misuse,       // `wrong` says why
     convert,

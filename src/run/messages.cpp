@@ -25,6 +25,10 @@ std::string unable_to_open(const std::string& path) {
     return filled(text::unable_to_open, {path});
 }
 
+std::string version_text() {
+    return filled(text::version, {PINDREL_VERSION, PINDREL_STB_VERSION});
+}
+
 std::string message_for(const problem& wrong) {
     switch (wrong.what) {
     case misuse::unknown_option:
@@ -51,6 +55,10 @@ std::string message_for(const problem& wrong) {
         return filled(text::option_as_name, {wrong.subject});
     case misuse::same_names:
         return filled(text::same_names, {wrong.subject});
+    case misuse::same_files:
+        return filled(text::same_files, {wrong.subject});
+    case misuse::header_macro_name:
+        return filled(text::header_macro_name, {wrong.subject});
     case misuse::none:
         break;
     }

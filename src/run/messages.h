@@ -44,7 +44,17 @@ inline constexpr const char* options =
     "\t--first-tile=N\twith --map: tile numbers from N (0 to 255)\n"
     "\t--sprites=8x16\ttiles in the order 8x16 sprites draw them\n"
     "\t--1bpp\t\t1 bit per pixel, 8 bytes a tile: at most 2 colors\n"
+    "\t--output=FILE\tthe C source to FILE, not standard output: written\n"
+    "\t\t\twhole, only when the image converts\n"
+    "\t--header=FILE\ta header too: each array's extern declaration\n"
+    "\t\t\twith its size, and #defines of NAME_COUNT (tiles)\n"
+    "\t\t\tand, with a map, MAPNAME_WIDTH, MAPNAME_HEIGHT and\n"
+    "\t\t\tMAPNAME_FIRST_TILE\n"
+    "\t--version\tthe version, and the decoder's\n"
     "\t--help\t\tthis text and these options\n";
+
+// --version: the tool's version, then the decoder's.
+inline constexpr const char* version = "pindrel %s (stb_image %s)\n";
 
 // Formats: "%s" is what the message names, as typed; each "%s" in turn.
 inline constexpr const char* unable_to_open = "(;^_^) Oopsie! Unable to open file -> %s\n";
@@ -84,6 +94,10 @@ inline constexpr const char* option_as_name =
     "(;^_^) Oopsie! The name \"%s\" is an option: options go before the image.\n";
 inline constexpr const char* same_names =
     "(;^_^) Oopsie! The array and its map are both named \"%s\".\n";
+inline constexpr const char* same_files =
+    "(;^_^) Oopsie! The options --output and --header name the same file, %s.\n";
+inline constexpr const char* header_macro_name =
+    "(;^_^) Oopsie! The name \"%s\" is one the header defines as a macro.\n";
 
 } // namespace text
 
@@ -96,5 +110,8 @@ std::string message_for(const conversion& result, const std::string& path);
 
 // The message for an image that cannot be opened.
 std::string unable_to_open(const std::string& path);
+
+// What --version prints.
+std::string version_text();
 
 } // namespace pindrel

@@ -5,6 +5,7 @@
 #include "input/input.h"
 #include "output/c_array.h"
 #include "platform/platform.h"
+#include "run/header.h"
 #include "run/messages.h"
 
 namespace pindrel {
@@ -18,8 +19,8 @@ void print_info(std::FILE* out) {
 
 } // namespace
 
-conversion convert_request(const request& asked,
-                           std::optional<std::span<const std::uint8_t>> bytes) {
+conversion convert_request(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
+                           const platform::output_files* files) {
     if (!bytes) {
         conversion unread;
         unread.reason = refusal::cannot_read;
@@ -29,7 +30,7 @@ conversion convert_request(const request& asked,
     // could not read.
     const std::string cannot_open = unable_to_open(asked.image_path);
     platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
-    return convert_image(*bytes, asked.options, {&box});
+    return convert_image(*bytes, asked.options, {&box, files});
 }
 
 int tell_misuse(const problem& wrong, std::FILE* err) {
@@ -37,14 +38,17 @@ int tell_misuse(const problem& wrong, std::FILE* err) {
     return exit_usage;
 }
 
-int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* err) {
+int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* header,
+           std::FILE* err) {
     if (result.what != conversion::outcome::converted) {
         std::fputs(message_for(result, asked.image_path).c_str(), err);
         return exit_failure;
     }
     write_c_array(out, asked.array_name, result.tiles);
     if (asked.options.map) {
-        write_c_array(out, asked.map_name, result.map);
+        // A row of the map a line.
+        write_c_array(out, asked.map_name, result.map,
+                      static_cast<std::size_t>(result.image().width / 8));
     }
     if (std::fflush(out) != 0 || std::ferror(out)) {
         // Every write after the first failure fails too, and the last says why.
@@ -54,7 +58,40 @@ int report(const request& asked, const conversion& result, std::FILE* out, std::
         std::fputs(text::unable_to_write, err);
         return exit_failure;
     }
+    if (header) {
+        const std::string text = header_text(asked, result);
+        std::fwrite(text.data(), 1, text.size(), header);
+        if (std::fflush(header) != 0 || std::ferror(header)) {
+            std::fputs(text::unable_to_write, err);
+            return exit_failure;
+        }
+    }
     return exit_ok;
+}
+
+int convert_and_write(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
+                      std::FILE* out, std::FILE* err) {
+    std::vector<std::string> paths;
+    for (const std::string& path : {asked.output_path, asked.header_path}) {
+        if (!path.empty()) {
+            paths.push_back(path);
+        }
+    }
+    // Prepared before the box closes; removed, unless named into place at the end.
+    platform::output_files files;
+    if (bytes && !paths.empty() && !files.prepare(paths)) {
+        std::fputs(text::unable_to_write, err);
+        return exit_failure;
+    }
+    const conversion result = convert_request(asked, bytes, &files);
+    std::FILE* source = asked.output_path.empty() ? out : files.stream(0);
+    std::FILE* header = asked.header_path.empty() ? nullptr : files.stream(paths.size() - 1);
+    const int status = report(asked, result, source, header, err);
+    if (status == exit_ok && !paths.empty() && !files.commit()) {
+        std::fputs(text::unable_to_write, err);
+        return exit_failure;
+    }
+    return status;
 }
 
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -67,6 +104,9 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         print_info(out);
         std::fputs(text::options, out);
         return exit_ok;
+    case action::version:
+        std::fputs(version_text().c_str(), out);
+        return exit_ok;
     case action::usage_error:
         print_info(out);
         return exit_usage;
@@ -76,8 +116,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         break;
     }
     const auto input = read_input(cmd.asked.image_path);
-    const auto bytes = input ? std::optional(input->bytes()) : std::nullopt;
-    return report(cmd.asked, convert_request(cmd.asked, bytes), out, err);
+    return convert_and_write(cmd.asked, input ? std::optional(input->bytes()) : std::nullopt, out,
+                             err);
 }
 
 } // namespace pindrel

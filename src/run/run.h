@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "platform/platform.h"
 #include "run/arguments.h"
 
 namespace pindrel {
@@ -27,14 +28,24 @@ inline constexpr int exit_reader_gone = 128 + 13;
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 // The conversion of the image a request names, given its bytes, or none when they could not be
-// read: decoded in a box made for it, which ends a run it stops as a file that cannot be opened.
-conversion convert_request(const request& asked,
-                           std::optional<std::span<const std::uint8_t>> bytes);
+// read: decoded in a box made for it, which ends a run it stops as a file that cannot be opened,
+// and lets the run go on writing `files`.
+conversion convert_request(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
+                           const platform::output_files* files = nullptr);
 
 // Misuse, told on `err`. Returns the exit status.
 int tell_misuse(const problem& wrong, std::FILE* err);
 
-// A conversion's end: its arrays on `out`, or the one message on `err`. Returns the exit status.
-int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* err);
+// A conversion's end: its arrays on `out` and, where a header is asked for, the header on
+// `header`; or the one message on `err`. Returns the exit status.
+int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* header,
+           std::FILE* err);
+
+// The image a request names, given its bytes, converted and written where the request says:
+// the C source on `out` or, with --output, to its file; the header, with --header, to its
+// file. A file is written whole and named into place only when the conversion succeeds, and
+// the header with it. Returns the exit status.
+int convert_and_write(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
+                      std::FILE* out, std::FILE* err);
 
 } // namespace pindrel

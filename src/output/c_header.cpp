@@ -1,0 +1,19 @@
+#include "output/c_header.h"
+
+namespace pindrel {
+
+std::string c_header(const std::string& guard, std::span<const c_define> defines,
+                     std::span<const c_declaration> arrays) {
+    std::string text = "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    for (const auto& define : defines) {
+        text += "#define " + define.name + " " + std::to_string(define.value) + "\n";
+    }
+    text += "\n";
+    for (const auto& array : arrays) {
+        text +=
+            "extern const unsigned char " + array.name + "[" + std::to_string(array.size) + "];\n";
+    }
+    return text + "\n#endif\n";
+}
+
+} // namespace pindrel

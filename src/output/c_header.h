@@ -1,0 +1,32 @@
+// A C header for GBDK sources: an include guard, #defines of numbers, and an extern declaration
+// of each array with its size:
+//     #ifndef TITLE_H
+//     #define TITLE_H
+//
+//     #define TITLE_TILES_COUNT 42
+//
+//     extern const unsigned char title_tiles[672];
+//
+//     #endif
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace pindrel {
+
+struct c_define {
+    std::string name;
+    std::uint64_t value;
+};
+
+struct c_declaration {
+    std::string name;
+    std::uint64_t size; // in bytes
+};
+
+std::string c_header(const std::string& guard, std::span<const c_define> defines,
+                     std::span<const c_declaration> arrays);
+
+} // namespace pindrel

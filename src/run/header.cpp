@@ -1,0 +1,62 @@
+#include "run/header.h"
+
+#include "output/c_header.h"
+#include "platform/platform.h"
+
+namespace pindrel {
+
+namespace {
+
+std::string in_capitals(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            c = '_';
+        }
+    }
+    return text;
+}
+
+// The #defines, with their values where there is a conversion (0 where there is none).
+std::vector<c_define> defines_of(const request& asked, const conversion* result) {
+    const grey_image image = result ? result->image() : grey_image{};
+    const std::uint64_t count = result ? result->tiles.size() / asked.options.form.tile_size() : 0;
+    std::vector<c_define> defines{{in_capitals(asked.array_name) + "_COUNT", count}};
+    if (asked.options.map) {
+        const std::string map = in_capitals(asked.map_name);
+        defines.push_back({map + "_WIDTH", static_cast<std::uint64_t>(image.width) / 8});
+        defines.push_back({map + "_HEIGHT", static_cast<std::uint64_t>(image.height) / 8});
+        defines.push_back({map + "_FIRST_TILE", asked.options.first_tile});
+    }
+    return defines;
+}
+
+} // namespace
+
+std::string include_guard(const std::string& header_path) {
+    const auto folder_end = header_path.find_last_of(platform::folder_separators());
+    std::string guard = in_capitals(header_path.substr(folder_end + 1));
+    if (guard.empty() || (guard[0] >= '0' && guard[0] <= '9')) {
+        guard = "_" + guard;
+    }
+    return guard.ends_with("_H") ? guard : guard + "_H";
+}
+
+std::vector<std::string> header_macros(const request& asked) {
+    std::vector<std::string> macros{include_guard(asked.header_path)};
+    for (const auto& define : defines_of(asked, nullptr)) {
+        macros.push_back(define.name);
+    }
+    return macros;
+}
+
+std::string header_text(const request& asked, const conversion& result) {
+    std::vector<c_declaration> arrays{{asked.array_name, result.tiles.size()}};
+    if (asked.options.map) {
+        arrays.push_back({asked.map_name, result.map.size()});
+    }
+    return c_header(include_guard(asked.header_path), defines_of(asked, &result), arrays);
+}
+
+} // namespace pindrel
