@@ -100,6 +100,80 @@ function watchThread() {
   };
 }
 
+// The files a run writes (--output, --header): each a new file beside its path, named into
+// place over it when the run succeeds, removed otherwise, and removed too when a run ends
+// another way (the box ended it, or it is made again).
+const outputs = [];
+function openOutput(file) {
+  try {
+    let target = file;
+    try {
+      if (fs.lstatSync(file).isSymbolicLink()) {
+        target = fs.realpathSync(file);
+      }
+    } catch {
+      // a new file
+    }
+    let mode = null;
+    try {
+      const facts = fs.statSync(target);
+      mode = facts.isFile() ? facts.mode & 0o7777 : null;
+    } catch {
+      // a new file takes the mode a new file has
+    }
+    const folder = path.dirname(target);
+    const name = path.basename(target);
+    for (let n = 0; ; ++n) {
+      const temp = path.join(folder, `.${name}.pindrel-${process.pid}-${n}`);
+      let fd;
+      try {
+        fd = fs.openSync(temp, 'wx', 0o666);
+      } catch (error) {
+        if (error.code === 'EEXIST' && n < 100) {
+          continue;
+        }
+        return -1;
+      }
+      if (mode !== null) {
+        fs.fchmodSync(fd, mode);
+      }
+      outputs.push({ target, temp, fd });
+      return 2 + outputs.length;
+    }
+  } catch {
+    return -1;
+  }
+}
+function nameOutputs(commit) {
+  let named = 0;
+  for (const file of outputs) {
+    fs.closeSync(file.fd);
+  }
+  if (commit) {
+    try {
+      for (const file of outputs) {
+        fs.renameSync(file.temp, file.target);
+        ++named;
+      }
+    } catch {
+      // the rest are removed
+    }
+  }
+  for (const file of outputs.slice(named)) {
+    try {
+      fs.unlinkSync(file.temp);
+    } catch {
+      // gone already
+    }
+  }
+  const all = named === outputs.length;
+  outputs.length = 0;
+  return commit && all;
+}
+
+// A run the processor-time watch stops ends the process here.
+process.on('exit', () => nameOutputs(false));
+
 // One run of the module, `watched` by the clock or by a thread.
 function run(module, watched) {
   let input = 0; // standard input, until the module asks for a file
@@ -150,9 +224,10 @@ function run(module, watched) {
       }
     },
     write(fd, bytes) {
+      const to = fd >= 3 ? outputs[fd - 3].fd : fd;
       for (let at = 0; at < bytes.length;) {
         try {
-          at += fs.writeSync(fd, bytes, at);
+          at += fs.writeSync(to, bytes, at);
         } catch (error) {
           if (error.code !== 'EAGAIN') {
             return error.code || 'EIO';
@@ -162,6 +237,8 @@ function run(module, watched) {
       }
       return '';
     },
+    openOutput,
+    nameOutputs,
     box: watch.box,
     decode: watch.decode,
     processorTime,
@@ -175,8 +252,10 @@ function run(module, watched) {
 compiling.then((compiled) => {
   let ending = run(compiled, 'clock');
   if (ending.again) {
+    nameOutputs(false);
     ending = run(compiled, 'thread');
   }
+  nameOutputs(false); // what a run the box ended had prepared
   if (ending.message) {
     fs.writeSync(2, ending.message);
   }

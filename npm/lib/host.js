@@ -43,8 +43,13 @@
   //   read(bytes)   reads its standard input into `bytes`; the count read, 0 at the end
   //   input()       what its standard input is: { type: 'file' | 'directory' | 'stream', size }
   //   open(path)    makes the file at `path` its standard input; false when it cannot
-  //   write(fd, bytes)  writes all of `bytes` to standard output (1) or error (2); '' when
-  //                 done, else the reason it failed: 'EPIPE', 'ENOSPC', 'EBADF', ...
+  //   write(fd, bytes)  writes all of `bytes` to standard output (1) or error (2), or to a file
+  //                 openOutput prepared (3 and on); '' when done, else the reason it failed:
+  //                 'EPIPE', 'ENOSPC', 'EBADF', ...
+  //   openOutput(path)  prepares a new file beside `path` for the module to write (--output,
+  //                 --header): its descriptor, from 3, or -1 (optional: by default there is none)
+  //   nameOutputs(commit)  every file prepared named into place (true when all were), or
+  //                 removed
   //   box(rules)    the box closes: { milliseconds, onFault, onCpuTime }, each exit
   //                 { message (bytes), status }: decoding may take that much processor time
   //   decode(call, rules)  runs call(), the decoding, watched; ends it by throwing OutOfTime
@@ -65,7 +70,9 @@
       base: view().getUint32(iovs + 8 * i, true),
       length: view().getUint32(iovs + 8 * i + 4, true),
     }));
+    let outputs = 0; // files prepared, as descriptors 3 and on
     const standard = (fd) => fd >= 0 && fd <= 2;
+    const output = (fd) => fd >= 3 && fd < 3 + outputs;
     const typeOf = (fd) => {
       const type = fd === 0 ? io.input().type : 'stream';
       return type === 'file' ? filetype.REGULAR_FILE
@@ -107,7 +114,7 @@
         return errno.ESUCCESS;
       },
       fd_write(fd, iovs, count, writtenOut) {
-        if (fd !== 1 && fd !== 2) {
+        if (fd !== 1 && fd !== 2 && !output(fd)) {
           return errno.EBADF;
         }
         let total = 0;
@@ -122,11 +129,11 @@
         return errno.ESUCCESS;
       },
       fd_fdstat_get(fd, statOut) {
-        if (!standard(fd)) {
+        if (!standard(fd) && !output(fd)) {
           return errno.EBADF;
         }
         bytes().fill(0, statOut, statOut + 24);
-        view().setUint8(statOut, typeOf(fd));
+        view().setUint8(statOut, output(fd) ? filetype.REGULAR_FILE : typeOf(fd));
         return errno.ESUCCESS;
       },
       fd_filestat_get(fd, statOut) {
@@ -139,6 +146,10 @@
           view().setBigUint64(statOut + 32, BigInt(io.input().size ?? 0), true);
         }
         return errno.ESUCCESS;
+      },
+      // Flags of a file prepared: as it is.
+      fd_fdstat_set_flags(fd) {
+        return output(fd) ? errno.ESUCCESS : errno.EBADF;
       },
       // Nothing seeks.
       fd_seek() {
@@ -189,6 +200,18 @@
       },
       backslash_paths() {
         return io.backslashPaths ? 1 : 0;
+      },
+      open_output(pointer, length) {
+        const fd = io.openOutput ? io.openOutput(text(pointer, length)) : -1;
+        if (fd >= 0) {
+          outputs = fd - 2;
+        }
+        return fd;
+      },
+      name_outputs(commit) {
+        const named = io.nameOutputs ? io.nameOutputs(commit === 1) : false;
+        outputs = 0;
+        return named ? 1 : 0;
       },
     };
 

@@ -77,9 +77,12 @@ int convert_and_write(const request& asked, std::optional<std::span<const std::u
             paths.push_back(path);
         }
     }
+    if (!bytes) {
+        return report(asked, convert_request(asked, bytes), out, nullptr, err);
+    }
     // Prepared before the box closes; removed, unless named into place at the end.
     platform::output_files files;
-    if (bytes && !paths.empty() && !files.prepare(paths)) {
+    if (!paths.empty() && !files.prepare(paths)) {
         std::fputs(text::unable_to_write, err);
         return exit_failure;
     }

@@ -129,19 +129,40 @@ inline bytes unpack_tiles(const bytes& tile_bytes, int width, int height) {
 }
 
 // The declaration text, one formatted print per value, `per_line` values to a line.
-inline std::string c_array(const std::string& name, const bytes& values,
-                           std::size_t per_line = 8) {
+inline std::string c_array(const std::string& name, const bytes& values, std::size_t per_line = 8) {
     std::string text = "const unsigned char " + name + "[] = {\n";
     char value[16];
     for (std::size_t j = 0; j < values.size(); ++j) {
         std::snprintf(value, sizeof value,
-                      j == 0             ? "\t0x%02X"
+                      j == 0              ? "\t0x%02X"
                       : j % per_line != 0 ? ",0x%02X"
-                                         : ",\n\t0x%02X",
+                                          : ",\n\t0x%02X",
                       values[j]);
         text += value;
     }
     return text + "\n};\n";
+}
+
+// A header: its guard, its #defines in order, and each array's declaration with its size.
+struct define {
+    std::string name;
+    std::uint64_t value;
+};
+struct declaration {
+    std::string name;
+    std::size_t size;
+};
+inline std::string header(const std::string& guard, const std::vector<define>& defines,
+                          const std::vector<declaration>& arrays) {
+    std::string text = "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    for (const auto& d : defines) {
+        text += "#define " + d.name + " " + std::to_string(d.value) + "\n";
+    }
+    text += "\n";
+    for (const auto& a : arrays) {
+        text += "extern const unsigned char " + a.name + "[" + std::to_string(a.size) + "];\n";
+    }
+    return text + "\n#endif\n";
 }
 
 } // namespace model

@@ -1,0 +1,266 @@
+// The files a run writes (--output, --header) and --version, on the built tool (native, Windows
+// or npm): a file appears whole, only when the conversion succeeds, with the mode a file made by
+// the shell would have, and a failed run leaves the folder as it was; the header declares what
+// the source defines, with the counts.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/cli.h"
+#include "support/model.h"
+
+namespace {
+
+using namespace cli;
+namespace fs = std::filesystem;
+
+class Outputs : public temp_dir_test {
+  protected:
+    // The names in the test's folder.
+    std::set<std::string> listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+// A scene of 3 x 2 tiles, two of them alike, in four greys.
+bytes scene() {
+    bytes grey = pattern(24, 16);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            grey[static_cast<std::size_t>(y * 24 + 16 + x)] =
+                grey[static_cast<std::size_t>(y * 24 + x)];
+        }
+    }
+    return grey;
+}
+
+TEST_F(Outputs, TheSourceAndTheHeaderWhereTheyAreAsked) {
+    const bytes grey = scene();
+    const std::string png = write_png("scene.png", 24, 16, grey);
+    const auto tiles = model::tiles_of(grey, 24, 16);
+    const auto mapped = model::mapped_from(tiles, 0);
+    const std::string plain = model::c_array("scene_tiles", model::joined(tiles));
+    const std::string with_map = model::c_array("scene_tiles", model::joined(mapped.tiles)) +
+                                 model::c_array("scene_map", mapped.map, 3);
+    ASSERT_EQ(mapped.tiles.size(), 5u);
+    const std::string plain_header =
+        model::header("SCENE_H", {{"SCENE_TILES_COUNT", 6}}, {{"scene_tiles", 96}});
+    const std::string map_header = model::header("SCENE_H",
+                                                 {{"SCENE_TILES_COUNT", 5},
+                                                  {"SCENE_MAP_WIDTH", 3},
+                                                  {"SCENE_MAP_HEIGHT", 2},
+                                                  {"SCENE_MAP_FIRST_TILE", 0}},
+                                                 {{"scene_tiles", 80}, {"scene_map", 6}});
+    const struct {
+        std::vector<std::string> options;
+        std::string out;    // on standard output
+        std::string source; // in out.c
+        std::string header; // in scene.h
+    } cases[] = {
+        {{}, plain, "", ""},
+        {{"--output=" + path("out.c")}, "", plain, ""},
+        {{"--header=" + path("scene.h")}, plain, "", plain_header},
+        {{"--output=" + path("out.c"), "--header=" + path("scene.h")}, "", plain, plain_header},
+        {{"--map", "--header=" + path("scene.h"), "--output=" + path("out.c")},
+         "",
+         with_map,
+         map_header},
+        {{"--1bpp", "--header=" + path("scene.h")}, "", "", ""}, // four greys: refused
+        {{"--map", "--first-tile=250", "--header=" + path("scene.h")},
+         model::c_array("scene_tiles", model::joined(model::mapped_from(tiles, 250).tiles)) +
+             model::c_array("scene_map", model::mapped_from(tiles, 250).map, 3),
+         "",
+         model::header("SCENE_H",
+                       {{"SCENE_TILES_COUNT", 5},
+                        {"SCENE_MAP_WIDTH", 3},
+                        {"SCENE_MAP_HEIGHT", 2},
+                        {"SCENE_MAP_FIRST_TILE", 250}},
+                       {{"scene_tiles", 80}, {"scene_map", 6}})},
+        {{"--sprites=8x16", "--header=" + path("scene.h")},
+         model::c_array("scene_tiles", model::joined(model::tall_sprites(tiles, 24))),
+         "",
+         plain_header},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        fs::remove(path("out.c"));
+        fs::remove(path("scene.h"));
+        auto args = c.options;
+        args.push_back(png);
+        const auto r = pindrel(args);
+        const bool refused = c.out.empty() && c.source.empty();
+        EXPECT_EQ(r.exit_status, refused ? 1 : 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(fs::exists(path("out.c")) ? read(path("out.c")) : "", c.source);
+        EXPECT_EQ(fs::exists(path("scene.h")) ? read(path("scene.h")) : "", c.header);
+        std::set<std::string> made{"scene.png"};
+        if (!c.source.empty()) {
+            made.insert("out.c");
+        }
+        if (!c.header.empty()) {
+            made.insert("scene.h");
+        }
+        EXPECT_EQ(listing(), made) << "no file but those asked for";
+    }
+    // From standard input, named as standard input is, 1 bit a pixel: 8 bytes a tile.
+    const bytes duo = [] {
+        bytes g(64 * 8);
+        for (std::size_t p = 0; p < g.size(); ++p) {
+            g[p] = p % 7 < 3 ? 0 : 255;
+        }
+        return g;
+    }();
+    const auto r = pindrel({"--1bpp", "--header=" + path("duo.h"), "-"},
+                           {.input = read(write_png("duo.png", 64, 8, duo))});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(read(path("duo.h")),
+              model::header("DUO_H", {{"IMAGE_TILES_COUNT", 8}}, {{"image_tiles", 64}}));
+}
+
+// A failed run leaves the files as they were and nothing beside them: a refusal, a file that
+// cannot be read, a folder that cannot be written, and a run the box ends.
+TEST_F(Outputs, AFailedRunLeavesTheFolderAsItWas) {
+    const std::string png = write_png("art.png", 8, 8, pattern(8, 8));
+    const std::string five = write_png("five.png", 8, 8, [] {
+        bytes g(64);
+        for (std::size_t p = 0; p < g.size(); ++p) {
+            g[p] = static_cast<std::uint8_t>(p % 5 * 50);
+        }
+        return g;
+    }());
+    write_file("out.c", "old source\n");
+    write_file("out.h", "old header\n");
+    const std::set<std::string> before = listing();
+    const auto unchanged = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(read(path("out.c")), "old source\n");
+        EXPECT_EQ(read(path("out.h")), "old header\n");
+        EXPECT_EQ(listing(), before);
+    };
+    const std::vector<std::string> both = {"--output=" + path("out.c"),
+                                           "--header=" + path("out.h")};
+    const auto with = [&both](const std::vector<std::string>& rest) {
+        auto args = both;
+        args.insert(args.end(), rest.begin(), rest.end());
+        return args;
+    };
+    expect_failure(pindrel(with({five})), colors_message);
+    unchanged("refused");
+    expect_failure(pindrel(with({path("missing.png")})), open_message(path("missing.png")));
+    unchanged("unreadable");
+    const auto r = pindrel({"--output=" + path("no/such/folder/out.c"), png});
+    expect_failure(r, write_message);
+    unchanged("a folder that is not there");
+    const auto misused = pindrel(with({png, "int"}));
+    EXPECT_EQ(misused.exit_status, 2);
+    unchanged("misuse");
+    if (!on_node()) { // WebAssembly reads through a null pointer and does not crash there
+        const std::string crashes = fixtures_dir + "/decoder-faults/truncated.pic";
+        const auto ended = run_process(tested().unchecked, with({crashes, "tiles"}));
+        EXPECT_EQ(ended.exit_status, 1);
+        EXPECT_TRUE(ended.err.ends_with(open_message(crashes))) << ended.err;
+        unchanged("ended by the box");
+    }
+    // And then, converted, both files are the new ones.
+    EXPECT_EQ(pindrel(with({png})).exit_status, 0);
+    EXPECT_NE(read(path("out.c")), "old source\n");
+    EXPECT_NE(read(path("out.h")), "old header\n");
+    EXPECT_EQ(listing(), before);
+}
+
+// A new file has the mode a shell's redirection would give it, whatever the umask; a file
+// written over keeps its own; a link is followed to the file it names.
+TEST_F(Outputs, ModesAndLinks) {
+    if (on_windows()) {
+        GTEST_SKIP() << "Windows files have no POSIX modes";
+    }
+    const std::string png = write_png("art.png", 8, 8, pattern(8, 8));
+    const auto mode = [this](const std::string& file) {
+        struct stat info {};
+        EXPECT_EQ(stat(path(file).c_str(), &info), 0) << file;
+        return info.st_mode & 07777;
+    };
+    for (const mode_t mask : {022, 077, 002}) {
+        SCOPED_TRACE(mask);
+        fs::remove(path("new.c"));
+        const auto r =
+            pindrel({"--output=" + path("new.c"), png}, {.before_exec = [mask] { umask(mask); }});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(mode("new.c"), 0666 & ~mask);
+    }
+    write_file("kept.c", "");
+    chmod(path("kept.c").c_str(), 0640);
+    EXPECT_EQ(pindrel({"--output=" + path("kept.c"), png}).exit_status, 0);
+    EXPECT_EQ(mode("kept.c"), 0640u);
+    fs::create_directory(path("res"));
+    write_file("res/real.c", "");
+    fs::create_symlink("res/real.c", path("link.c"));
+    EXPECT_EQ(pindrel({"--output=" + path("link.c"), png, "art"}).exit_status, 0);
+    EXPECT_TRUE(fs::is_symlink(path("link.c")));
+    EXPECT_EQ(read(path("res/real.c")), pindrel({png, "art"}).out);
+}
+
+TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
+    const std::string png = write_png("title.png", 8, 8, pattern(8, 8));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--output=", png}, "(;^_^) Oopsie! The option --output needs a value.\n"},
+        {{"--header", png}, "(;^_^) Oopsie! The option --header needs a value.\n"},
+        {{"--output=a.c", "--header=a.c", png},
+         "(;^_^) Oopsie! The options --output and --header name the same file, a.c.\n"},
+        {{"--header=title.h", png, "TITLE_H"},
+         "(;^_^) Oopsie! The name \"TITLE_H\" is one the header defines as a macro.\n"},
+        {{"--header=title.h", "--map=HERO_COUNT", png, "hero"},
+         "(;^_^) Oopsie! The name \"HERO_COUNT\" is one the header defines as a macro.\n"},
+        {{"--header=x.h", "--map=A_WIDTH", png, "a"}, ""}, // A_WIDTH is the map's own width
+        {{"--version=2"}, "(;^_^) Oopsie! The option --version takes no value.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        const auto r = pindrel(c.args);
+        if (c.message.empty()) {
+            EXPECT_EQ(r.exit_status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.exit_status, 2);
+    }
+    // The guard is made from the header file's name, whatever it holds.
+    for (const auto& [file, guard] :
+         std::vector<std::pair<std::string, std::string>>{{"title.h", "TITLE_H"},
+                                                          {"res/my-sprite.h", "MY_SPRITE_H"},
+                                                          {"1x.hpp", "_1X_HPP_H"},
+                                                          {"noext", "NOEXT_H"},
+                                                          {"a.b.h", "A_B_H"}}) {
+        SCOPED_TRACE(file);
+        fs::create_directories(path("res"));
+        const auto r = pindrel({"--header=" + path(file), png, "t"});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_TRUE(read(path(file)).starts_with("#ifndef " + guard + "\n#define " + guard + "\n"))
+            << read(path(file));
+    }
+}
+
+TEST_F(Outputs, TheVersion) {
+    const auto r = pindrel({"--version"});
+    EXPECT_EQ(r.out, "pindrel " PINDREL_VERSION " (stb_image " PINDREL_STB_VERSION ")\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(pindrel({"--version", "whatever.png"}).out, r.out);
+}
+
+} // namespace

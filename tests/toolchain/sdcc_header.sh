@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# A scene's source and header, made by `--map --output --header`, as a GBDK program uses them:
+#   - the program includes the header alone, loads the tiles with the count #define and sets
+#     the background from the map with its width and height (set_bkg_data, set_bkg_tiles);
+#   - the source is compiled on its own, and the two link, with SDCC for the Game Boy's CPU,
+#     with no warning;
+#   - a file that includes both the header and the source compiles with no warning: the
+#     sizes agree;
+#   - the same program, built by the host C compiler with stand-ins for GBDK's functions that
+#     copy into memory as the real ones copy into video memory, draws the screen back from the
+#     map and the tiles loaded: it is the image, pixel by pixel. And so again for a scene
+#     numbered from tile 96 and for 1-bit tiles.
+#   sdcc_header.sh PINDREL TILE_CHECK
+source "$(dirname "$0")/common.sh"
+pindrel=$1
+tile_check=$2
+need sdcc
+need cc
+
+# A 160x144 scene: a sky, ground and a wall of repeated tiles, in four greys; and in two.
+scene() { # scene OUT GREYS...
+    local out=$1
+    shift
+    printf 'P5\n160 144\n255\n' >"$out"
+    LC_ALL=C awk -v greys="$*" 'BEGIN {
+        n = split(greys, grey, " ")
+        for (y = 0; y < 144; y++)
+            for (x = 0; x < 160; x++) {
+                tx = int(x / 8); ty = int(y / 8)
+                if (ty < 10) g = (tx % 5 == 2 && ty % 4 == 1 && x % 8 > 2 && y % 8 < 3) ? 2 : 1
+                else if (ty < 14) g = (x % 8 == 0 || y % 8 == 0) ? 4 : 3
+                else g = ((x + y) % 4 == 0) ? 4 : 2
+                printf "%c", grey[(g - 1) % n + 1]
+            }
+    }' >>"$out"
+}
+scene "$scratch/title.pgm" 255 170 85 0
+scene "$scratch/duo.pgm" 255 0
+
+cat >"$scratch/gb.h" <<'H'
+/* GBDK's own declarations of the functions the program uses. */
+#include <stdint.h>
+void set_bkg_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
+void set_bkg_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
+void set_bkg_tiles(uint8_t x, uint8_t y, uint8_t w, uint8_t h, const uint8_t *tiles);
+H
+# Stand-ins: they copy into memory as the real ones copy into video memory (a 1-bit row is
+# loaded as both of its planes, colour 1 on colour 0: GBDK's own default).
+cat >"$scratch/stand_ins.c" <<'C'
+#include "gb.h"
+uint8_t vram[256 * 16];
+uint8_t screen[32 * 32];
+void set_bkg_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
+    uint16_t i;
+    for (i = 0; i < (uint16_t)nb_tiles * 16; ++i) {
+        vram[(uint16_t)first_tile * 16 + i] = data[i];
+    }
+}
+void set_bkg_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
+    uint16_t i;
+    for (i = 0; i < (uint16_t)nb_tiles * 8; ++i) {
+        vram[(uint16_t)first_tile * 16 + 2 * i] = data[i];
+        vram[(uint16_t)first_tile * 16 + 2 * i + 1] = 0;
+    }
+}
+void set_bkg_tiles(uint8_t x, uint8_t y, uint8_t w, uint8_t h, const uint8_t *tiles) {
+    uint8_t row, col;
+    for (row = 0; row < h; ++row) {
+        for (col = 0; col < w; ++col) {
+            screen[(uint16_t)(y + row) * 32 + x + col] = tiles[(uint16_t)row * w + col];
+        }
+    }
+}
+C
+# Prints the screen's tiles in reading order, for tile_check.
+cat >"$scratch/draw_back.c" <<'C'
+#include <stdio.h>
+#include <stdint.h>
+extern uint8_t vram[256 * 16];
+extern uint8_t screen[32 * 32];
+void game(void);
+int main(void) {
+    int ty, tx, i;
+    game();
+    for (ty = 0; ty < 18; ++ty)
+        for (tx = 0; tx < 20; ++tx)
+            for (i = 0; i < 16; ++i) printf("%02X\n", vram[screen[ty * 32 + tx] * 16 + i]);
+    return 0;
+}
+C
+
+printf 'void game(void);\nvoid main(void) {\n    game();\n}\n' >"$scratch/main.c"
+
+sdcc_compile() { # sdcc_compile FILE.c: with no warning
+    (cd "$scratch" && sdcc -msm83 -c "$1" -o "${1%.c}.rel" 2>"$scratch/warnings") ||
+        fail "sdcc rejected $1: $(cat "$scratch/warnings")"
+    [ ! -s "$scratch/warnings" ] || fail "sdcc warned on $1: $(cat "$scratch/warnings")"
+}
+
+for form in "plain title 0" "numbered title 96" "1bpp duo 0"; do
+    read -r kind image first <<<"$form"
+    options=(--map "--output=$scratch/$kind.c" "--header=$scratch/$kind.h")
+    load=set_bkg_data
+    if [ "$first" != 0 ]; then options+=("--first-tile=$first"); fi
+    if [ "$kind" = 1bpp ]; then options+=(--1bpp); load=set_bkg_1bpp_data; fi
+    "$pindrel" "${options[@]}" "$scratch/$image.pgm" scene_tiles || fail "pindrel ${options[*]}"
+    # The program, from the header alone.
+    cat >"$scratch/game_$kind.c" <<C
+#include "gb.h"
+#include "$kind.h"
+
+void game(void) {
+    $load(SCENE_MAP_FIRST_TILE, SCENE_TILES_COUNT, scene_tiles);
+    set_bkg_tiles(0, 0, SCENE_MAP_WIDTH, SCENE_MAP_HEIGHT, scene_map);
+}
+C
+    # The header's sizes are the source's, and agree with its counts.
+    size=16
+    if [ "$kind" = 1bpp ]; then size=8; fi
+    cat >"$scratch/both_$kind.c" <<C
+#include "$kind.h"
+#include "$kind.c"
+typedef char tiles_agree[sizeof scene_tiles == SCENE_TILES_COUNT * $size ? 1 : -1];
+typedef char map_agrees[sizeof scene_map == SCENE_MAP_WIDTH * SCENE_MAP_HEIGHT ? 1 : -1];
+C
+    sdcc_compile "$kind.c"
+    sdcc_compile "game_$kind.c"
+    sdcc_compile "both_$kind.c"
+    sdcc_compile stand_ins.c
+    sdcc_compile main.c
+    (cd "$scratch" && sdcc -msm83 main.rel "game_$kind.rel" "$kind.rel" stand_ins.rel \
+        -o "game_$kind.ihx" 2>"$scratch/warnings") ||
+        fail "the $kind program does not link: $(cat "$scratch/warnings")"
+    # Drawn back on the host.
+    cc -std=c99 -pedantic -Wall -Werror -I"$scratch" "$scratch/game_$kind.c" "$scratch/$kind.c" \
+        "$scratch/stand_ins.c" "$scratch/draw_back.c" -o "$scratch/draw_$kind" ||
+        fail "cc rejected the $kind program"
+    "$scratch/draw_$kind" >"$scratch/screen_$kind"
+    "$tile_check" "$scratch/$image.pgm" <"$scratch/screen_$kind" ||
+        fail "the $kind screen drawn back from its map differs from the image"
+done
+echo "sdcc -msm83: scenes from the header alone, linked with their sources, with no warning; drawn back through their maps, each is its image"
