@@ -94,15 +94,16 @@ export function convert(source, fileName, options) {
 }
 
 // What the command line writes for a conversion under the array name `name`, its map named
-// `mapName` (null: as the command line names it). Resolves with { status, out, err, mapName },
-// or with null when the conversion is gone with its worker.
-export function write(handle, name, mapName = null) {
+// `mapName` (null: as the command line names it), with a header of the file name `header` (or
+// none, for ''). Resolves with { status, out, err, mapName, header }, or with null when the
+// conversion is gone with its worker.
+export function write(handle, name, mapName = null, header = '') {
   if (handle.generation !== generation) {
     return Promise.resolve(null);
   }
-  return queue({ message: async () => ({ op: 'write', handle: handle.of, name, mapName }) })
+  return queue({ message: async () => ({ op: 'write', handle: handle.of, name, mapName, header }) })
     .then((answer) => (answer.written ? answer.written
-      : answer.ended ? { ...answer.ended, out: new Uint8Array(), mapName: '' } : null));
+      : answer.ended ? { ...answer.ended, out: new Uint8Array(), mapName: '', header: '' } : null));
 }
 
 // The worker no longer keeps the conversion.

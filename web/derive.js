@@ -58,9 +58,13 @@ export function namesOf(state) {
 }
 
 // The write an entry needs under its names: the map's name given only where it is not the
-// command line's own.
-export function writeWanted(names) {
-  return { name: names.name, mapName: names.mapName === names.mapDefault ? null : names.mapName };
+// command line's own; the header's file name, NAME.h, where one is asked for.
+export function writeWanted(state, names) {
+  return {
+    name: names.name,
+    mapName: names.mapName === names.mapDefault ? null : names.mapName,
+    header: state.options.header ? `${names.name}.h` : '',
+  };
 }
 
 // What the page shows of an entry under the names it is given: the tool's status, output and
@@ -74,9 +78,12 @@ export function endingOf(state, entry, names) {
     return { ...c.ended, out: new Uint8Array(), defaultName: '', picture: null };
   }
   const w = version(entry).written;
-  const wanted = writeWanted(names);
-  const fits = w && w.handle === c.handle && w.name === wanted.name && w.mapName === wanted.mapName;
-  return fits ? { status: w.status, out: w.out, err: w.err, defaultName: c.defaultName, picture: c.picture } : null;
+  const wanted = writeWanted(state, names);
+  const fits = w && w.handle === c.handle && w.name === wanted.name && w.mapName === wanted.mapName &&
+    w.header === wanted.header;
+  return fits ? {
+    status: w.status, out: w.out, err: w.err, header: w.headerText, defaultName: c.defaultName, picture: c.picture,
+  } : null;
 }
 
 // The entries' endings, in the order listed.

@@ -73,13 +73,13 @@ async function nameAll() {
     const wanted = state.entries.map((entry, i) => {
       const c = conversionOf(state, entry);
       return c && c.handle && endingOf(state, entry, names[i]) === null
-        ? { id: entry.id, c, ...writeWanted(names[i]) } : null;
+        ? { id: entry.id, c, ...writeWanted(state, names[i]) } : null;
     }).filter(Boolean);
     if (wanted.length === 0) {
       return;
     }
-    await Promise.all(wanted.map(async ({ id, c, name, mapName }) => {
-      const written = await write(c.handle, name, mapName);
+    await Promise.all(wanted.map(async ({ id, c, name, mapName, header }) => {
+      const written = await write(c.handle, name, mapName, header);
       if (written === null) { // gone with its worker: converted again
         store.update((s) => withShownVersion(s, id, (v) => (v.conversion === c ? { conversion: null } : {})));
         await convertShown(id);
@@ -88,7 +88,12 @@ async function nameAll() {
       store.update((s) => ({
         ...withEntry(s, id, (e) => ({
           versions: e.versions.map((v) => (v.conversion === c
-            ? { ...v, written: { handle: c.handle, name, mapName, status: written.status, out: written.out, err: written.err } }
+            ? {
+              ...v,
+              written: {
+                handle: c.handle, name, mapName, header, status: written.status, out: written.out, err: written.err, headerText: written.header,
+              },
+            }
             : v)),
         })),
         mapNames: mapName === null && written.mapName !== '' ? { ...s.mapNames, [name]: written.mapName } : s.mapNames,
@@ -351,10 +356,13 @@ $('copy').addEventListener('click', async () => {
   setTimeout(() => store.update((s) => (s.copied === said ? { copied: '' } : {})), said === 'Copied.' ? 2000 : 8000);
 });
 
-// Saved as NAME.c, the array's name.
+// Saved as NAME.c, the array's name, and its header as NAME.h where one is asked for.
 $('download').addEventListener('click', () => {
   const { names, ending } = shownNow();
   save(ending.out, fileNameFor(names.name, ending.defaultName), 'text/x-c');
+  if (ending.header) {
+    save(ending.header, `${names.name}.h`, 'text/x-c');
+  }
 });
 
 // One zip of a NAME.c for every image converted (as shown: mended, if it was), each under the
@@ -369,6 +377,9 @@ $('download-all').addEventListener('click', async () => {
     const ending = endingOf(state, entry, names[i]);
     if (ending && ending.status === 0) {
       members[fileNameFor(names[i].name, ending.defaultName)] = ending.out;
+      if (ending.header) {
+        members[`${names[i].name}.h`] = new TextEncoder().encode(ending.header);
+      }
     }
   });
   save(zipSync(members, { level: 9 }), 'pindrel-tiles.zip', 'application/zip');
@@ -390,6 +401,10 @@ $('option-first-tile').addEventListener('change', () => {
 });
 $('option-tall').addEventListener('change', () => setOptions({ tallSprites: $('option-tall').checked }));
 $('option-one-bit').addEventListener('change', () => setOptions({ oneBit: $('option-one-bit').checked }));
+$('option-header').addEventListener('change', async () => {
+  store.update((s) => ({ options: { ...s.options, header: $('option-header').checked } }));
+  await nameAll();
+});
 
 $('compare').addEventListener('click', () => store.update((s) => ({ showOriginal: !s.showOriginal })));
 window.addEventListener('resize', () => store.update(() => ({})));

@@ -214,6 +214,10 @@ function renderConversion(state, ending) {
         'too much to show here: Download saves it.';
     }
   }
+  $('header-part').hidden = !ending.header;
+  if ($('header-text').value !== (ending.header ?? '')) {
+    $('header-text').value = ending.header ?? '';
+  }
   setText($('copied'), state.copied);
 }
 
@@ -368,6 +372,7 @@ export function render(state) {
   $('option-tall').checked = state.options.tallSprites;
   $('option-tall').disabled = !tallSpritesAllowed(state.options);
   $('option-one-bit').checked = state.options.oneBit;
+  $('option-header').checked = state.options.header;
 
   // The name field follows the image shown, and says why a name is not taken.
   const named = i < 0 ? null : names[i];

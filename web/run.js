@@ -115,8 +115,9 @@ function text(module, at) {
 }
 
 // The arrays of a kept conversion under a name, and its map's (null: as the command line names
-// it): the tool's output, message and status, and the map's name.
-function write({ id, handle, name, mapName }) {
+// it), with a header of that file name where one is asked for (else ''): the tool's output,
+// message and status, the map's name and the header.
+function write({ id, handle, name, mapName, header }) {
   const conversion = kept.get(handle);
   if (!conversion) {
     postMessage({ id, gone: true });
@@ -128,8 +129,9 @@ function write({ id, handle, name, mapName }) {
   const run = host.run(() => {
     const array = encoder.encode(name);
     const map = encoder.encode(mapName ?? '');
+    const headerFile = encoder.encode(header);
     return module.pindrel_write(result, place(module, array), array.length, place(module, map),
-      map.length, mapName === null ? 0 : 1);
+      map.length, mapName === null ? 0 : 1, place(module, headerFile), headerFile.length);
   });
   if (run.value === undefined) {
     postMessage({ id, ended: ended(run) });
@@ -141,6 +143,7 @@ function write({ id, handle, name, mapName }) {
     out,
     err: decoder.decode(joined(output[2])),
     mapName: text(module, module.pindrel_map_name(result)),
+    header: text(module, module.pindrel_header(result)),
   };
   output[1] = [];
   output[2] = [];

@@ -37,7 +37,7 @@ export const initialState = {
   showOriginal: false, // where there is room for one picture only: the image as it is shown
   // The command line's options, for every image: a map of distinct tiles numbered from
   // firstTile, 8x16 sprites' order, 1 bit a pixel.
-  options: { map: false, firstTile: 0, tallSprites: false, oneBit: false },
+  options: { map: false, firstTile: 0, tallSprites: false, oneBit: false, header: false },
   // The name the tool gives the map of each array name it has written with a map.
   mapNames: {},
 };

@@ -1013,3 +1013,33 @@ test('many images with maps: every array and every map named apart, as the comma
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('a header too: shown, downloaded and zipped beside the source, as the command line writes them', async () => {
+  const { page, context, errors } = await openPage();
+  const file = pngOf('title.png', 24, 16, fourGreys);
+  await choose(page, file);
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('A header too (NAME.h): the arrays\' declarations and counts').check();
+  await page.waitForFunction(() => !document.getElementById('header-part').hidden);
+  // The command line's own, written in a folder of its own.
+  const folder = fs.mkdtempSync(path.join(scratch, 'header-'));
+  const run = spawnSync(pindrel, ['--header=title_tiles.h', '--', path.basename(file)], { cwd: path.dirname(file), env: {} });
+  assert.equal(run.status, 0, run.stderr.toString());
+  fs.renameSync(path.join(path.dirname(file), 'title_tiles.h'), path.join(folder, 'title_tiles.h'));
+  const header = fs.readFileSync(path.join(folder, 'title_tiles.h'), 'utf8');
+  assert.match(header, /#define TITLE_TILES_COUNT 6\n/);
+  assert.equal(await page.getByLabel('Header', { exact: true }).inputValue(), header);
+  assert.equal(await page.getByLabel('C array', { exact: true }).inputValue(), run.stdout.toString());
+  const downloads = [];
+  page.on('download', (d) => downloads.push(d));
+  await page.getByRole('button', { name: 'Download', exact: true }).click();
+  for (let wait = 0; downloads.length < 2 && wait < 50; ++wait) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  assert.deepEqual(downloads.map((d) => d.suggestedFilename()).sort(), ['title_tiles.c', 'title_tiles.h']);
+  const saved = downloads.find((d) => d.suggestedFilename() === 'title_tiles.h');
+  assert.equal(fs.readFileSync(await saved.path(), 'utf8'), header);
+  await assertAccessible(page, 'a header too');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
