@@ -44,8 +44,9 @@ void set_bkg_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
 void set_bkg_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
 void set_bkg_tiles(uint8_t x, uint8_t y, uint8_t w, uint8_t h, const uint8_t *tiles);
 H
-# Stand-ins: they copy into memory as the real ones copy into video memory (a 1-bit row is
-# loaded as both of its planes, colour 1 on colour 0: GBDK's own default).
+# Stand-ins: they copy into memory as the real ones copy into video memory; a 1-bit row is
+# loaded as its low plane alone, so that the screen drawn back holds the image's own colour
+# numbers (GBDK draws a 1 in colour 3 by default).
 cat >"$scratch/stand_ins.c" <<'C'
 #include "gb.h"
 uint8_t vram[256 * 16];
