@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "decode/load.h"
 #include "prescan/prescan.h"
 #include "support/bytes.h"
 
@@ -286,6 +287,39 @@ TEST(DecoderVersion, TheCompiledOneAndTheNearest) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pindrel::decoder_version_named(c.name).name, c.taken_as);
     }
+}
+
+// An OS/2 1.x BMP of 4 bits a pixel with a palette of 16 entries: the decoder reads 12 of
+// them, so a pixel of entry 11 is read and one of entry 12 is not, at either end of a row.
+TEST(Prescan, Os2PaletteEntriesTheDecoderReads) {
+    const auto os2_bmp = [](int entry) {
+        std::string rows;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; x += 2) {
+                const int left = (x + y) % 3 + 1;
+                const int right = x == 6 && y == 5 ? entry : (x + y + 1) % 3 + 1;
+                rows += static_cast<char>(left << 4 | right);
+            }
+        }
+        std::string palette;
+        for (int e = 0; e < 16; ++e) {
+            palette += std::string(3, static_cast<char>(e * 16));
+        }
+        const std::string header = le32(12) + le16(8) + le16(8) + le16(1) + le16(4);
+        const std::uint32_t offset = 14 + 12 + 48;
+        return "BM" + le32(offset + 32) + le32(0) + le32(offset) + header + palette + rows;
+    };
+    for (const auto& decoder : pindrel::verified_decoders) {
+        SCOPED_TRACE(decoder.name);
+        EXPECT_EQ(scan_of(os2_bmp(11), decoder).fault, decoder_fault::none);
+        EXPECT_EQ(scan_of(os2_bmp(12), decoder).fault, decoder_fault::bmp_unread_palette_entry);
+    }
+    // Entry 11, read, is its own grey: the decoder's picture holds it (rows bottom up).
+    const std::string bmp = os2_bmp(11);
+    const auto decoded =
+        pindrel::load_image({reinterpret_cast<const std::uint8_t*>(bmp.data()), bmp.size()}, {});
+    ASSERT_TRUE(decoded.image) << pindrel::name_of(decoded.reason);
+    EXPECT_EQ(decoded.image->grey()[2 * 8 + 7], 11 * 16);
 }
 
 TEST(Prescan, PixelCountSaturates) {
