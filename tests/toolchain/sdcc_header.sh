@@ -17,25 +17,8 @@ tile_check=$2
 need sdcc
 need cc
 
-# A 160x144 scene: a sky, ground and a wall of repeated tiles, in four greys; and in two.
-scene() { # scene OUT GREYS...
-    local out=$1
-    shift
-    printf 'P5\n160 144\n255\n' >"$out"
-    LC_ALL=C awk -v greys="$*" 'BEGIN {
-        n = split(greys, grey, " ")
-        for (y = 0; y < 144; y++)
-            for (x = 0; x < 160; x++) {
-                tx = int(x / 8); ty = int(y / 8)
-                if (ty < 10) g = (tx % 5 == 2 && ty % 4 == 1 && x % 8 > 2 && y % 8 < 3) ? 2 : 1
-                else if (ty < 14) g = (x % 8 == 0 || y % 8 == 0) ? 4 : 3
-                else g = ((x + y) % 4 == 0) ? 4 : 2
-                printf "%c", grey[(g - 1) % n + 1]
-            }
-    }' >>"$out"
-}
-scene "$scratch/title.pgm" 255 170 85 0
-scene "$scratch/duo.pgm" 255 0
+write_scene "$scratch/title.pgm" 255 170 85 0
+write_scene "$scratch/duo.pgm" 255 0
 
 cat >"$scratch/gb.h" <<'H'
 /* GBDK's own declarations of the functions the program uses. */
