@@ -48,7 +48,7 @@ void find_levels(benchmark::State& state) {
 // The colour numbers of a whole image, the image's levels found first.
 std::vector<std::uint8_t> indices_of(const std::vector<std::uint8_t>& grey) {
     std::vector<std::uint8_t> indices(grey.size());
-    pindrel::rank_by_brightness(grey, *pindrel::find_grey_levels(grey), indices);
+    pindrel::colour_pixels(grey, {}, {*pindrel::find_grey_levels(grey)}, indices);
     return indices;
 }
 
@@ -97,7 +97,7 @@ void rank_band(benchmark::State& state) {
     const auto levels = *pindrel::find_grey_levels(grey);
     std::vector<std::uint8_t> indices(grey.size());
     for (auto _ : state) {
-        pindrel::rank_by_brightness(grey, levels, indices);
+        pindrel::colour_pixels(grey, {}, {levels}, indices);
         benchmark::DoNotOptimize(indices.data());
     }
     set_pixels_per_second(state, width, 8);
@@ -125,7 +125,7 @@ void all_stages(benchmark::State& state) {
         const auto levels = pindrel::find_grey_levels(grey);
         std::vector<std::uint8_t> tiles;
         tiles.reserve(grey.size() / 4);
-        pindrel::pack_in_bands({width, height, grey}, *levels,
+        pindrel::pack_in_bands({width, height, grey, {}}, {*levels},
                                [&tiles](std::span<const std::uint8_t> band) {
                                    tiles.insert(tiles.end(), band.begin(), band.end());
                                });

@@ -17,7 +17,7 @@ std::optional<bytes> indices_of(const bytes& grey) {
         return std::nullopt;
     }
     bytes indices(grey.size());
-    pindrel::rank_by_brightness(grey, *levels, indices);
+    pindrel::colour_pixels(grey, {}, {*levels}, indices);
     return indices;
 }
 
@@ -114,15 +114,15 @@ TEST(ColorIndices, AgreesWithTheLiteralRankOnRandomImages) {
 
 // Levels found over the whole image rank any part of it as they rank the whole: a band's
 // darkest pixel is not moved to its own index 0.
-TEST(RankByBrightness, APartIsRankedByTheWholeImagesLevels) {
+TEST(ColourPixels, APartIsRankedByTheWholeImagesLevels) {
     const bytes grey = {255, 255, 170, 255, 0, 85, 170, 0};
     const auto levels = pindrel::find_grey_levels(grey);
     ASSERT_TRUE(levels.has_value());
     EXPECT_EQ(levels->count, 4);
     bytes part(4);
-    pindrel::rank_by_brightness(std::span(grey).first(4), *levels, part);
+    pindrel::colour_pixels(std::span(grey).first(4), {}, {*levels}, part);
     EXPECT_EQ(part, (bytes{0, 0, 1, 0}));
-    pindrel::rank_by_brightness(std::span(grey).last(4), *levels, part);
+    pindrel::colour_pixels(std::span(grey).last(4), {}, {*levels}, part);
     EXPECT_EQ(part, (bytes{3, 2, 1, 3}));
 }
 

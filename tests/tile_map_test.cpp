@@ -56,7 +56,7 @@ struct map_case {
 
 void expect_as_model(const map_case& c) {
     SCOPED_TRACE(c.what);
-    const pindrel::grey_image image{c.width, c.height, c.grey};
+    const pindrel::grey_image image{c.width, c.height, c.grey, {}};
     const auto levels = pindrel::find_grey_levels(c.grey);
     ASSERT_TRUE(levels);
     auto tiles = model::tiles_of(c.grey, c.width, c.height);
@@ -64,7 +64,7 @@ void expect_as_model(const map_case& c) {
         tiles = model::one_bit(tiles);
     }
     const auto expected = model::mapped_from(tiles, static_cast<int>(c.first));
-    const auto mapped = pindrel::map_tiles(image, *levels, c.one_bit, c.first);
+    const auto mapped = pindrel::map_tiles(image, {*levels}, c.one_bit, c.first);
     EXPECT_EQ(mapped.distinct, expected.tiles.size());
     if (expected.tiles.size() <= 256 - c.first) {
         EXPECT_EQ(mapped.tiles, model::joined(expected.tiles));
@@ -104,13 +104,13 @@ TEST(MapTiles, AsTheModelHasThem) {
 // Every number up to 255 is used: a map of 256 distinct tiles from 0, and of one from 255.
 TEST(MapTiles, TheLastNumberIsUsed) {
     const auto crafted = support::picture_of_tiles(support::crafted_tiles(256), 16);
-    const pindrel::grey_image image{128, 128, crafted};
+    const pindrel::grey_image image{128, 128, crafted, {}};
     const auto levels = *pindrel::find_grey_levels(crafted);
-    const auto all = pindrel::map_tiles(image, levels, false, 0);
+    const auto all = pindrel::map_tiles(image, {levels}, false, 0);
     ASSERT_EQ(all.distinct, 256u);
     EXPECT_EQ(all.map.back(), 255);
     EXPECT_EQ(all.tiles.size(), 256u * 16);
-    EXPECT_EQ(pindrel::map_tiles(image, levels, false, 1).map.size(), 0u) << "257 numbers needed";
+    EXPECT_EQ(pindrel::map_tiles(image, {levels}, false, 1).map.size(), 0u) << "257 numbers needed";
 }
 
 // 8x16 sprites: for each band of 16 rows, each column's upper tile, then its lower one.
@@ -122,11 +122,11 @@ TEST(TilesInForm, TallSpritesAndOneBit) {
         grey[p] = (x / 8 + 2 * (y / 8)) % 2 == 0 ? 0 : 255; // tiles 0, 1 / 2, 3 / ...
         grey[p] = static_cast<std::uint8_t>(grey[p] ^ ((x + y) % 3 == 0 ? 255 : 0));
     }
-    const pindrel::grey_image image{16, 32, grey};
+    const pindrel::grey_image image{16, 32, grey, {}};
     const auto levels = *pindrel::find_grey_levels(grey);
     const auto tall = model::tall_sprites(model::tiles_of(grey, 16, 32), 16);
-    EXPECT_EQ(pindrel::tiles_in_form(image, levels, {false, true}), model::joined(tall));
-    EXPECT_EQ(pindrel::tiles_in_form(image, levels, {true, true}),
+    EXPECT_EQ(pindrel::tiles_in_form(image, {levels}, {false, true}), model::joined(tall));
+    EXPECT_EQ(pindrel::tiles_in_form(image, {levels}, {true, true}),
               model::joined(model::one_bit(tall)));
 }
 

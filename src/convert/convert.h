@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -18,6 +19,11 @@ struct conversion_options {
     bool map = false;        // each distinct tile once, and the map of which goes where
     unsigned first_tile = 0; // the map's first tile number, 0 to 255
     tile_form form;          // 1 bit a pixel; the order of 8x16 sprites (not with a map)
+    // Pixels whose alpha is 0 are colour 0; the opaque pixels' colours count from 1.
+    bool transparent = false;
+    // The greys of the colours, in order (from colour 1 with `transparent`): none, or 1 to 4
+    // distinct greys, which every opaque pixel's must be one of.
+    grey_levels greys;
 };
 
 struct conversion {
@@ -27,25 +33,36 @@ struct conversion {
         width_not_multiple,
         height_not_multiple,
         height_not_multiple_of_16, // for 8x16 sprites
+        partly_see_through,        // with `transparent`: a pixel of alpha neither 0 nor 255
+        grey_not_listed,           // with `greys`: an opaque pixel of a grey not listed
         too_many_colors,
-        more_than_two_colors, // for 1 bit a pixel
-        too_many_tiles,       // more distinct tiles than the map's numbers hold
+        more_than_two_colors,       // for 1 bit a pixel
+        too_many_opaque_colors,     // with `transparent`: more than three
+        more_than_one_opaque_color, // with `transparent`, for 1 bit a pixel
+        too_many_tiles,             // more distinct tiles than the map's numbers hold
+        tileset_refused,            // `tileset` says why
     };
     outcome what = outcome::refused;
     refusal reason = refusal::none;
     // The decoded picture, whatever became of it after decoding.
     std::optional<decoded_image> picture;
     // The tile bytes, when converted: 16 a tile (8 for 1 bit), tiles in reading order (in 8x16
-    // sprites' order; with a map, each distinct tile once).
+    // sprites' order; with a map, each distinct tile once, but those of the tileset).
     std::vector<std::uint8_t> tiles;
     // With a map: the tile number of each 8x8 cell, rows from the top; how many distinct tiles
-    // the image holds, and how many the numbers hold.
+    // the image holds that are not the tileset's, and how many the numbers hold.
     std::vector<std::uint8_t> map;
     std::uint64_t distinct_tiles = 0;
     unsigned tile_limit = 0;
+    // With a tileset: how many distinct tiles it holds, numbered first; its own conversion.
+    std::uint64_t tileset_tiles = 0;
+    std::shared_ptr<const conversion> tileset;
+    // The pixel an outcome names (raster order): one partly see-through, or of a grey not listed.
+    std::size_t pixel = 0;
 
     grey_image image() const {
-        return picture ? grey_image{picture->width, picture->height, picture->grey()}
+        return picture ? grey_image{picture->width, picture->height, picture->grey(),
+                                    picture->alpha()}
                        : grey_image{};
     }
     // How many of the picture's pixels hold each grey: counted when asked for, since only the
@@ -53,8 +70,11 @@ struct conversion {
     grey_counts greys() const { return count_greys(image().pixels); }
 };
 
-// `load` says how to decode: in which box, if any (decode/load.h).
+// `load` says how to decode: in which box, if any (decode/load.h). With `tileset`, the bytes of
+// an image whose distinct tiles a map numbers first (`options.map`), converted with the same
+// options, and decoded in the same box.
 conversion convert_image(std::span<const std::uint8_t> bytes,
-                         const conversion_options& options = {}, const load_options& load = {});
+                         const conversion_options& options = {}, const load_options& load = {},
+                         std::optional<std::span<const std::uint8_t>> tileset = std::nullopt);
 
 } // namespace pindrel

@@ -37,6 +37,9 @@ std::uint64_t fingerprint(const decoded_image& image) {
     for (const std::uint8_t g : image.grey()) {
         mix(g);
     }
+    for (const std::uint8_t a : image.alpha()) {
+        mix(a);
+    }
     return hash;
 }
 
@@ -56,8 +59,8 @@ bool at_end_of_image(std::span<const std::uint8_t> bytes, long long read_to) {
 
 // One decoding, refused when the JPEG reader stopped part way.
 std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                          pindrel_decoding& decoding) {
-    auto image = decode_once(bytes, scan, decoding);
+                                          bool with_alpha, pindrel_decoding& decoding) {
+    auto image = decode_once(bytes, scan, with_alpha, decoding);
     if (image && scan.format == image_format::jpeg && !at_end_of_image(bytes, decoding.read_to)) {
         image.reset();
     }
@@ -66,9 +69,10 @@ std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, c
 
 } // namespace
 
-decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan) {
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
+                          bool with_alpha) {
     pindrel_decoding zeros{0, 0, 0, 0};
-    auto image = decode_whole(bytes, scan, zeros);
+    auto image = decode_whole(bytes, scan, with_alpha, zeros);
     if (!image) {
         return {std::nullopt, failure(zeros)};
     }
@@ -82,7 +86,7 @@ decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& sc
     for (const std::uint8_t filler_byte : fillers) {
         image.reset();
         pindrel_decoding filler{max_filler, filler_byte, 0, 0};
-        image = decode_whole(bytes, scan, filler);
+        image = decode_whole(bytes, scan, with_alpha, filler);
         if (!image) {
             return {std::nullopt, failure(filler)};
         }

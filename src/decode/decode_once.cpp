@@ -1,6 +1,7 @@
 #include "decode/decode_once.h"
 
 #include <climits>
+#include <vector>
 
 namespace pindrel {
 
@@ -27,16 +28,36 @@ struct decoder_call {
 };
 
 // The readings other than grey (prescan.h) made grey here, with the decoder's own luminance
-// rule.
-std::uint8_t* load_rgba(decoder_call& call) {
+// rule; the alpha kept where asked for.
+std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha) {
     auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
     if (rgba) {
+        if (alpha) {
+            alpha->resize(call.pixel_count());
+            for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+                (*alpha)[p] = rgba[4 * p + 3];
+            }
+        }
         for (std::size_t p = 0; p < call.pixel_count(); ++p) {
             const std::uint8_t* px = rgba + 4 * p;
             rgba[p] = static_cast<std::uint8_t>(luminance(px[0], px[1], px[2]));
         }
     }
     return rgba; // the grey values fill its first quarter
+}
+
+// Grey and alpha, as the decoder makes them of any file (alpha 255 where the file has none):
+// the alpha apart, the grey values moved to the start of the buffer.
+std::uint8_t* load_grey_alpha(decoder_call& call, std::vector<std::uint8_t>& alpha) {
+    auto* pairs = static_cast<std::uint8_t*>(call(false, 2));
+    if (pairs) {
+        alpha.resize(call.pixel_count());
+        for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+            alpha[p] = pairs[2 * p + 1];
+            pairs[p] = pairs[2 * p];
+        }
+    }
+    return pairs;
 }
 
 // Asked for its own channels and 16 bits, the PNM reader converts nothing, and hands over the
@@ -61,20 +82,23 @@ std::uint8_t* load_own_16_bit(decoder_call& call) {
 } // namespace
 
 std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                         pindrel_decoding& decoding) {
+                                         bool with_alpha, pindrel_decoding& decoding) {
     if (bytes.size() > INT_MAX) {
         return std::nullopt;
     }
     decoder_call call{bytes, decoding};
-    std::uint8_t* pixels = scan.reading == decoder_reading::rgba ? load_rgba(call)
-                           : scan.reading == decoder_reading::own_16_bit
-                               ? load_own_16_bit(call)
-                               : static_cast<std::uint8_t*>(call(false, 1));
+    std::vector<std::uint8_t> alpha;
+    // A 16-bit PNM has no alpha: every pixel is opaque.
+    std::uint8_t* pixels = scan.reading == decoder_reading::rgba
+                               ? load_rgba(call, with_alpha ? &alpha : nullptr)
+                           : scan.reading == decoder_reading::own_16_bit ? load_own_16_bit(call)
+                           : with_alpha ? load_grey_alpha(call, alpha)
+                                        : static_cast<std::uint8_t*>(call(false, 1));
     if (!pixels) {
         return std::nullopt;
     }
     return decoded_image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), call.width,
-                         call.height};
+                         call.height, std::move(alpha)};
 }
 
 } // namespace pindrel

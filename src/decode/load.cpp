@@ -5,34 +5,78 @@
 
 namespace pindrel {
 
-decode_result load_image(std::span<const std::uint8_t> bytes, const load_options& options) {
-    prescan scan = prescan_input(bytes);
-    if (scan.format == image_format::none) {
-        return {std::nullopt, refusal::not_an_image};
+namespace {
+
+// An input judged before anything is decoded: its pre-scan and budgets, or why it is refused.
+struct judged {
+    prescan scan;
+    decode_limits limits;
+    refusal reason = refusal::none;
+};
+
+judged judge(std::span<const std::uint8_t> bytes, bool with_alpha) {
+    judged input;
+    input.scan = prescan_input(bytes);
+    if (input.scan.format == image_format::none) {
+        input.reason = refusal::not_an_image;
+        return input;
     }
     if (!avoid_known_faults) {
-        scan.fault = decoder_fault::none;
-        scan.reading = decoder_reading::grey;
+        input.scan.fault = decoder_fault::none;
+        input.scan.reading = decoder_reading::grey;
     }
-    if (scan.fault != decoder_fault::none) {
-        return {std::nullopt, refusal_for(scan.fault)};
+    if (input.scan.fault != decoder_fault::none) {
+        input.reason = refusal_for(input.scan.fault);
+        return input;
     }
-    const decode_limits limits = limits_for(scan, bytes.size());
-    if (!limits.claim_fits) {
-        return {std::nullopt, refusal::claim_beyond_bytes};
+    input.limits = limits_for(input.scan, bytes.size(), with_alpha);
+    if (!input.limits.claim_fits) {
+        input.reason = refusal::claim_beyond_bytes;
     }
-    if (options.box && !options.box->close(limits.cpu_time, options.files)) {
-        return {std::nullopt, refusal::no_sandbox};
+    return input;
+}
+
+} // namespace
+
+std::vector<decode_result> load_images(std::span<const std::span<const std::uint8_t>> inputs,
+                                       const load_options& options) {
+    std::vector<judged> judged_inputs;
+    std::chrono::milliseconds cpu_time{0};
+    for (const auto bytes : inputs) {
+        judged_inputs.push_back(judge(bytes, options.with_alpha));
+        cpu_time += judged_inputs.back().limits.cpu_time;
     }
-    decoder_memory::set_budget(limits.memory_bytes);
-    decode_result result;
-    auto decode = [&] { result = decode_grey(bytes, scan); };
+    std::vector<decode_result> results(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (judged_inputs[i].reason != refusal::none) {
+            results[i].reason = judged_inputs[i].reason;
+            return results; // nothing is decoded
+        }
+    }
+    if (options.box && !options.box->close(cpu_time, options.files)) {
+        results[0].reason = refusal::no_sandbox;
+        return results;
+    }
+    auto decode = [&] {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            decoder_memory::set_budget(judged_inputs[i].limits.memory_bytes);
+            results[i] = decode_grey(inputs[i], judged_inputs[i].scan, options.with_alpha);
+            if (!results[i].image) {
+                return; // the rest are not decoded
+            }
+        }
+    };
     if (options.box) {
         options.box->decode(decode);
     } else {
         decode();
     }
-    return result;
+    return results;
+}
+
+decode_result load_image(std::span<const std::uint8_t> bytes, const load_options& options) {
+    const std::span<const std::uint8_t> inputs[] = {bytes};
+    return std::move(load_images(inputs, options)[0]);
 }
 
 } // namespace pindrel

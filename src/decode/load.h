@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "decode/decode.h"
 #include "platform/platform.h"
@@ -18,6 +19,8 @@ struct load_options {
     platform::box* box = nullptr;
     // The files the run goes on writing once the box has closed (platform.h).
     const platform::output_files* files = nullptr;
+    // Each pixel's alpha too (decode.h).
+    bool with_alpha = false;
 };
 
 // Whether the inputs the decoder is known to mishandle are refused, and PIC and 16-bit PNM files
@@ -28,5 +31,11 @@ struct load_options {
 extern const bool avoid_known_faults;
 
 decode_result load_image(std::span<const std::uint8_t> bytes, const load_options& options);
+
+// Several inputs, in order, in one box: each is judged before any is decoded (a refusal of one
+// decodes none), then decoded under its own memory budget, the processor time decoding may take
+// being the sum of theirs. A failure to decode one leaves the rest undecoded.
+std::vector<decode_result> load_images(std::span<const std::span<const std::uint8_t>> inputs,
+                                       const load_options& options);
 
 } // namespace pindrel

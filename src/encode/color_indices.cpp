@@ -21,15 +21,15 @@ bool all_known(std::span<const std::uint8_t> block, const std::array<std::uint8_
     return known != 0;
 }
 
-// False when the block holds a fifth level.
-bool add_from(std::span<const std::uint8_t> block, grey_levels& found) {
+// False when the block holds more than `most` levels.
+bool add_from(std::span<const std::uint8_t> block, grey_levels& found, int most) {
     auto& levels = found.values;
     for (std::uint8_t g : block) {
         if (std::find(levels.begin(), levels.begin() + found.count, g) !=
             levels.begin() + found.count) {
             continue;
         }
-        if (found.count == 4) {
+        if (found.count == most) {
             return false;
         }
         levels[found.count++] = g;
@@ -37,19 +37,60 @@ bool add_from(std::span<const std::uint8_t> block, grey_levels& found) {
     return true;
 }
 
+// The same, of the opaque pixels alone.
+bool add_opaque_from(std::span<const std::uint8_t> block, std::span<const std::uint8_t> alpha,
+                     grey_levels& found, int most) {
+    for (std::size_t p = 0; p < block.size(); ++p) {
+        if (alpha[p] != 0 && !add_from(block.subspan(p, 1), found, most)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
-std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels) {
+std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels,
+                                            std::span<const std::uint8_t> alpha, int most) {
     grey_levels found;
     for (std::size_t at = 0; at < pixels.size(); at += block_size) {
-        const auto block = pixels.subspan(at, std::min(block_size, pixels.size() - at));
+        const std::size_t size = std::min(block_size, pixels.size() - at);
+        const auto block = pixels.subspan(at, size);
+        if (!alpha.empty()) {
+            if (!add_opaque_from(block, alpha.subspan(at, size), found, most)) {
+                return std::nullopt;
+            }
+            continue;
+        }
         std::array<std::uint8_t, 4> padded = found.values;
         std::fill(padded.begin() + found.count, padded.end(), padded[0]);
-        if ((found.count == 0 || !all_known(block, padded)) && !add_from(block, found)) {
+        if ((found.count == 0 || !all_known(block, padded)) && !add_from(block, found, most)) {
             return std::nullopt;
         }
     }
     return found;
+}
+
+std::optional<std::size_t> partly_see_through(std::span<const std::uint8_t> alpha) {
+    const auto at = std::find_if(alpha.begin(), alpha.end(),
+                                 [](std::uint8_t a) { return a != 0 && a != 255; });
+    return at == alpha.end() ? std::nullopt
+                             : std::optional(static_cast<std::size_t>(at - alpha.begin()));
+}
+
+std::optional<std::size_t> grey_not_among(std::span<const std::uint8_t> pixels,
+                                          std::span<const std::uint8_t> alpha,
+                                          const grey_levels& greys) {
+    std::array<bool, 256> listed{};
+    for (int i = 0; i < greys.count; ++i) {
+        listed[greys.values[static_cast<std::size_t>(i)]] = true;
+    }
+    for (std::size_t p = 0; p < pixels.size(); ++p) {
+        if ((alpha.empty() || alpha[p] != 0) && !listed[pixels[p]]) {
+            return p;
+        }
+    }
+    return std::nullopt;
 }
 
 grey_counts count_greys(std::span<const std::uint8_t> pixels) {
@@ -77,16 +118,36 @@ grey_counts count_greys(std::span<const std::uint8_t> pixels) {
     return counts;
 }
 
-void rank_by_brightness(std::span<const std::uint8_t> pixels, const grey_levels& levels,
-                        std::span<std::uint8_t> indices) {
-    // A pixel's index is the number of distinct levels brighter than it. Absent entries are
-    // set to 0, which is brighter than nothing.
-    std::array<std::uint8_t, 4> present{};
-    std::copy(levels.values.begin(), levels.values.begin() + levels.count, present.begin());
-    const auto [a, b, c, d] = present;
-    for (std::size_t p = 0; p < pixels.size(); ++p) {
-        const std::uint8_t g = pixels[p];
-        indices[p] = static_cast<std::uint8_t>((a > g) + (b > g) + (c > g) + (d > g));
+void colour_pixels(std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> alpha,
+                   const colour_rule& rule, std::span<std::uint8_t> colours) {
+    // Branch-free compares the compiler vectorises. Ranked, absent entries are 0, which is
+    // brighter than nothing; listed, they repeat the first grey, and count for nothing.
+    std::array<std::uint8_t, 4> g4{};
+    const int count = rule.greys.count;
+    std::copy(rule.greys.values.begin(), rule.greys.values.begin() + count, g4.begin());
+    const std::uint8_t first = rule.first;
+    if (rule.listed) {
+        std::fill(g4.begin() + count, g4.end(), g4[0]);
+        const auto [a, b, c, d] = g4;
+        const std::uint8_t one = b != a;
+        const std::uint8_t two = c != a ? 2 : 0;
+        const std::uint8_t three = d != a ? 3 : 0;
+        for (std::size_t p = 0; p < pixels.size(); ++p) {
+            const std::uint8_t g = pixels[p];
+            colours[p] = static_cast<std::uint8_t>(first + (g == b) * one + (g == c) * two +
+                                                   (g == d) * three);
+        }
+    } else {
+        const auto [a, b, c, d] = g4;
+        for (std::size_t p = 0; p < pixels.size(); ++p) {
+            const std::uint8_t g = pixels[p];
+            colours[p] = static_cast<std::uint8_t>(first + (a > g) + (b > g) + (c > g) + (d > g));
+        }
+    }
+    if (!alpha.empty()) {
+        for (std::size_t p = 0; p < pixels.size(); ++p) {
+            colours[p] = alpha[p] != 0 ? colours[p] : 0;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
-// Grey pixels to Game Boy tile data: the brightness palette and the 2-bit-per-pixel packing,
-// with memory for a band of eight pixel rows only: find_grey_levels over the whole image, then
-// for each band rank_by_brightness and pack_tiles (pack_in_bands); and the forms the options
-// make of the tiles, and the map.
+// Grey pixels to Game Boy tile data: the colour numbers (by brightness, or by greys listed)
+// and the 2-bit-per-pixel packing, with memory for a band of eight pixel rows only:
+// find_grey_levels over the whole image, then for each band colour_pixels and pack_tiles
+// (pack_in_bands); and the forms the options make of the tiles, and the map.
 #pragma once
 
 #include <array>
@@ -21,18 +21,38 @@ struct grey_levels {
     int count = 0;
 };
 
-// Looks at every pixel. Empty when the pixels hold more than four distinct levels.
-std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels);
+// Looks at every pixel, or, given their alpha, at every opaque one. Empty when they hold more
+// than `most` distinct levels.
+std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels,
+                                            std::span<const std::uint8_t> alpha = {},
+                                            int most = 4);
+
+// The first pixel, in raster order, whose alpha is neither 0 nor 255; none when there is none.
+std::optional<std::size_t> partly_see_through(std::span<const std::uint8_t> alpha);
+
+// The first opaque pixel whose grey is not one of `greys`; none when there is none.
+std::optional<std::size_t> grey_not_among(std::span<const std::uint8_t> pixels,
+                                          std::span<const std::uint8_t> alpha,
+                                          const grey_levels& greys);
 
 // How many pixels hold each grey value, 0 to 255.
 using grey_counts = std::array<std::uint64_t, 256>;
 grey_counts count_greys(std::span<const std::uint8_t> pixels);
 
-// Writes each pixel's color index to `indices` (one per pixel): the number of the levels that
-// are brighter than the pixel's own, so the brightest level is 0. Every pixel's level must be
-// one of `levels`.
-void rank_by_brightness(std::span<const std::uint8_t> pixels, const grey_levels& levels,
-                        std::span<std::uint8_t> indices);
+// How an opaque pixel's grey becomes its colour number: by rank among the levels (the number of
+// levels brighter than its own, so the brightest is first), or by its place among greys listed;
+// counted from `first`, which is 1 where colour 0 is that of see-through pixels.
+struct colour_rule {
+    grey_levels greys; // the image's levels to rank, or the greys listed, in order
+    bool listed = false;
+    std::uint8_t first = 0;
+};
+
+// Writes each pixel's colour number to `colours` (one per pixel): 0 where its alpha (if the
+// picture has any) is 0, else as the rule says. Every opaque pixel's grey must be among the
+// rule's.
+void colour_pixels(std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> alpha,
+                   const colour_rule& rule, std::span<std::uint8_t> colours);
 
 // Packs color indices (0..3, raster order) into 8x8 tiles of 16 bytes each, tiles in reading
 // order. Each tile row is two bytes, the low bits of its pixels then the high bits, leftmost
@@ -41,11 +61,10 @@ void rank_by_brightness(std::span<const std::uint8_t> pixels, const grey_levels&
 void pack_tiles(std::span<const std::uint8_t> indices, std::int32_t width, std::int32_t height,
                 std::span<std::uint8_t> tile_bytes);
 
-// Ranks and packs the image one band of eight pixel rows at a time, through buffers sized for
+// Colours and packs the image one band of eight pixel rows at a time, through buffers sized for
 // a band and used again for the next, so nothing the size of the image is made; hands each
-// band's tile bytes to `take`, in order. Width and height must be multiples of 8, and `levels`
-// the image's own.
-void pack_in_bands(const grey_image& image, const grey_levels& levels,
+// band's tile bytes to `take`, in order. Width and height must be multiples of 8.
+void pack_in_bands(const grey_image& image, const colour_rule& rule,
                    const std::function<void(std::span<const std::uint8_t>)>& take);
 
 // The form of the tiles: 2 bits a pixel (16 bytes a tile), or 1 bit (8 bytes a tile, a byte a
@@ -59,21 +78,22 @@ struct tile_form {
 };
 
 // Every tile of the image in that form. Width and height must be multiples of 8 (of 16, for
-// tall sprites), and `levels` the image's own (at most two, for one bit).
-std::vector<std::uint8_t> tiles_in_form(const grey_image& image, const grey_levels& levels,
+// tall sprites), and the colours at most 0 and 1 for one bit.
+std::vector<std::uint8_t> tiles_in_form(const grey_image& image, const colour_rule& rule,
                                         const tile_form& form);
 
 // The distinct tiles of an image and its map, in reading order.
 struct tile_map {
-    std::vector<std::uint8_t> tiles; // each distinct tile once, in order of first appearance
+    std::vector<std::uint8_t> tiles; // each new distinct tile once, in order of first appearance
     std::vector<std::uint8_t> map;   // for each 8x8 cell, rows from the top: its tile's number
-    std::uint64_t distinct = 0;      // how many distinct tiles the image holds
+    std::uint64_t distinct = 0;      // how many distinct tiles the image holds that are new
 };
 
-// The tiles numbered from `first`, at most 256 - first of them; distinct means byte for byte.
-// Found by sorting the cells' tiles, in n log n whatever they hold: an image of more distinct
-// tiles than the numbers hold gives no tiles and no map, only their count.
-tile_map map_tiles(const grey_image& image, const grey_levels& levels, bool one_bit,
-                   unsigned first);
+// The tiles numbered from `first`: those of `known` first (a tile set loaded before, each
+// distinct, in its order), then each of the image's that is new, at most 256 - first in all;
+// distinct means byte for byte. Found by sorting the cells' tiles, in n log n whatever they
+// hold: more distinct tiles than the numbers hold gives no tiles and no map, only their count.
+tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit, unsigned first,
+                   std::span<const std::uint8_t> known = {});
 
 } // namespace pindrel

@@ -7,11 +7,13 @@
 namespace pindrel {
 
 // width * height grey values (0 black .. 255 white), rows from the top, each row from the
-// left.
+// left; and where the picture has see-through pixels, each pixel's alpha (0 see-through, 255
+// opaque), in the same order.
 struct grey_image {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::span<const std::uint8_t> pixels;
+    std::span<const std::uint8_t> alpha; // empty: every pixel is opaque
 };
 
 } // namespace pindrel

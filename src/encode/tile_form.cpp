@@ -13,7 +13,7 @@ void low_bits_of(std::span<const std::uint8_t> two_bit, std::vector<std::uint8_t
 
 } // namespace
 
-std::vector<std::uint8_t> tiles_in_form(const grey_image& image, const grey_levels& levels,
+std::vector<std::uint8_t> tiles_in_form(const grey_image& image, const colour_rule& rule,
                                         const tile_form& form) {
     const std::size_t across = static_cast<std::size_t>(image.width) / 8;
     const std::size_t size = form.tile_size();
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> tiles_in_form(const grey_image& image, const grey_leve
     // A band of 8 rows in the form's bytes; for tall sprites, the upper band waits for the lower.
     std::vector<std::uint8_t> band;
     std::vector<std::uint8_t> upper;
-    pack_in_bands(image, levels, [&](std::span<const std::uint8_t> two_bit) {
+    pack_in_bands(image, rule, [&](std::span<const std::uint8_t> two_bit) {
         auto& into = form.tall_sprites ? band : tiles;
         if (form.one_bit) {
             low_bits_of(two_bit, into);

@@ -45,14 +45,24 @@ cell_tile tile_of(const std::uint8_t* two_bit, bool one_bit, std::uint64_t cell)
 
 } // namespace
 
-tile_map map_tiles(const grey_image& image, const grey_levels& levels, bool one_bit,
-                   unsigned first) {
+tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit, unsigned first,
+                   std::span<const std::uint8_t> known) {
     const std::size_t limit = 256 - std::min(first, 256u);
     const std::size_t size = one_bit ? 8 : 16;
     const std::size_t across = static_cast<std::size_t>(image.width) / 8;
+    // The known tiles stand first, as the cells before the image's own.
+    const std::size_t known_count = known.size() / size;
     std::vector<cell_tile> cells;
-    cells.reserve(image.pixels.size() / 64);
-    pack_in_bands(image, levels, [&](std::span<const std::uint8_t> band) {
+    cells.reserve(known_count + image.pixels.size() / 64);
+    for (std::size_t k = 0; k < known_count; ++k) {
+        std::uint8_t two_bit[16] = {};
+        for (std::size_t row = 0; row < 8; ++row) { // a 1-bit tile's rows as their low bits
+            two_bit[2 * row] = known[k * size + (one_bit ? row : 2 * row)];
+            two_bit[2 * row + 1] = one_bit ? 0 : known[k * size + 2 * row + 1];
+        }
+        cells.push_back(tile_of(two_bit, one_bit, k));
+    }
+    pack_in_bands(image, rule, [&](std::span<const std::uint8_t> band) {
         for (std::size_t tx = 0; tx < across; ++tx) {
             cells.push_back(tile_of(band.data() + tx * 16, one_bit, cells.size()));
         }
@@ -60,10 +70,12 @@ tile_map map_tiles(const grey_image& image, const grey_levels& levels, bool one_
     std::sort(cells.begin(), cells.end());
 
     tile_map result;
+    std::size_t in_all = 0;
     for (std::size_t at = 0; at < cells.size(); ++at) {
-        result.distinct += at == 0 || !cells[at].same_tile(cells[at - 1]);
+        in_all += at == 0 || !cells[at].same_tile(cells[at - 1]);
     }
-    if (result.distinct > limit) {
+    result.distinct = in_all - known_count;
+    if (in_all > limit) {
         return result; // only the count
     }
     // Each run's tile numbered in the order of its first cell, which leads its run.
@@ -75,16 +87,20 @@ tile_map map_tiles(const grey_image& image, const grey_levels& levels, bool one_
     }
     std::sort(leaders.begin(), leaders.end(),
               [&cells](std::size_t a, std::size_t b) { return cells[a].cell < cells[b].cell; });
-    result.map.resize(cells.size());
+    result.map.resize(cells.size() - known_count);
     for (std::size_t number = 0; number < leaders.size(); ++number) {
         const cell_tile& leader = cells[leaders[number]];
-        std::uint8_t bytes[16];
-        std::memcpy(bytes, &leader.first_half, 8);
-        std::memcpy(bytes + 8, &leader.second_half, 8);
-        result.tiles.insert(result.tiles.end(), bytes, bytes + size);
+        if (leader.cell >= known_count) { // a new tile: written
+            std::uint8_t bytes[16];
+            std::memcpy(bytes, &leader.first_half, 8);
+            std::memcpy(bytes + 8, &leader.second_half, 8);
+            result.tiles.insert(result.tiles.end(), bytes, bytes + size);
+        }
         for (std::size_t at = leaders[number];
              at < cells.size() && (at == leaders[number] || cells[at].same_tile(leader)); ++at) {
-            result.map[cells[at].cell] = static_cast<std::uint8_t>(first + number);
+            if (cells[at].cell >= known_count) {
+                result.map[cells[at].cell - known_count] = static_cast<std::uint8_t>(first + number);
+            }
         }
     }
     return result;

@@ -70,7 +70,7 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
         const bool readable = size > 0 && size <= pindrel::max_input_size;
         result->conversion = pindrel::convert_request(
             pindrel::request_for(result->file, result->default_name, result->options),
-            readable ? std::optional(std::span<const std::uint8_t>(bytes, size)) : std::nullopt);
+            {readable ? std::optional(std::span<const std::uint8_t>(bytes, size)) : std::nullopt});
         result->greys = result->conversion.greys();
     }
     std::free(bytes);

@@ -26,6 +26,8 @@ stored_exit on_fault;
 stored_exit on_cpu_time;
 // Read by signal handlers and, on Windows, by the watchdog thread.
 std::atomic<stage> current = stage::not_started;
+std::atomic<int> namer_process = -1;
+std::atomic<int> namer_socket = -1;
 static_assert(std::atomic<stage>::is_always_lock_free, "read in signal handlers");
 
 const stored_exit& exit_for(reason why) {
@@ -53,6 +55,15 @@ void set_stage(stage now) {
 
 stage current_stage() {
     return current.load();
+}
+
+void set_namer(namer n) {
+    namer_process.store(n.process);
+    namer_socket.store(n.socket);
+}
+
+namer current_namer() {
+    return {namer_process.load(), namer_socket.load()};
 }
 
 } // namespace pindrel::platform::box_state

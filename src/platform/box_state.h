@@ -19,4 +19,13 @@ enum class stage { not_started, decoding, over };
 void set_stage(stage now);
 stage current_stage();
 
+// The process that names the run's files into place, and the socket it is told by (POSIX:
+// posix_files.cpp): a run the box ends lets it go, and waits for it to remove them.
+struct namer {
+    int process = -1;
+    int socket = -1;
+};
+void set_namer(namer n);
+namer current_namer();
+
 } // namespace pindrel::platform::box_state

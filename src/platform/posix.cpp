@@ -1,6 +1,7 @@
 // POSIX systems: Linux, macOS, the BSDs.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -32,6 +33,11 @@ extern "C" [[gnu::no_sanitize_address]] void on_fault(int signal_number) {
         const auto message = box_state::message(why);
         ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
         static_cast<void>(ignored);
+        // The files prepared are removed before the run ends: the namer, let go, removes them.
+        if (const auto namer = box_state::current_namer(); namer.process > 0) {
+            close(namer.socket);
+            waitpid(namer.process, nullptr, 0);
+        }
         _exit(box_state::status(why));
     }
     if (signal_number != SIGXCPU) {
@@ -123,7 +129,9 @@ std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit) {
 
 bool box::close(std::chrono::milliseconds cpu_time, const output_files* files) {
     box_state::set_exits({on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_});
-    return catch_faults() && limit_cpu_time(cpu_time, limited_) && enter_sandbox(rights_of(files));
+    const writing_rights rights = rights_of(files);
+    box_state::set_namer({rights.namer, rights.namer > 0 ? rights.descriptors.back() : -1});
+    return catch_faults() && limit_cpu_time(cpu_time, limited_) && enter_sandbox(rights);
 }
 
 void box::run_decoding(void (*work)(void*), void* context) {

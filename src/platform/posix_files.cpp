@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/box_state.h"
 #include "platform/posix_files.h"
 
 namespace pindrel::platform {
@@ -97,6 +98,7 @@ bool end_namer(output_files::state& s, bool commit) {
         told = sent == 1;
     }
     close(s.to_namer);
+    box_state::set_namer({});
     int status = 0;
     pid_t ended = 0;
     do {

@@ -58,6 +58,27 @@ bool tile_number(const std::string& text, unsigned& number) {
     return number <= 255;
 }
 
+// Greys from 0 to 255, distinct, separated by commas: at most four.
+bool grey_list(const std::string& text, grey_levels& greys) {
+    greys = {};
+    std::size_t at = 0;
+    for (;;) {
+        const auto comma = text.find(',', at);
+        const std::string item = text.substr(at, comma == std::string::npos ? comma : comma - at);
+        unsigned grey = 0;
+        if (greys.count == 4 || !tile_number(item, grey) ||
+            std::find(greys.values.begin(), greys.values.begin() + greys.count, grey) !=
+                greys.values.begin() + greys.count) {
+            return false;
+        }
+        greys.values[static_cast<std::size_t>(greys.count++)] = static_cast<std::uint8_t>(grey);
+        if (comma == std::string::npos) {
+            return true;
+        }
+        at = comma + 1;
+    }
+}
+
 option_words wrong(misuse what, std::string subject) {
     option_words read;
     read.wrong = {what, std::move(subject)};
@@ -66,28 +87,44 @@ option_words wrong(misuse what, std::string subject) {
 
 } // namespace
 
+int colours_for_greys(const conversion_options& options) {
+    return (options.form.one_bit ? 2 : 4) - (options.transparent ? 1 : 0);
+}
+
 option_words read_options(std::span<const std::string> words) {
     option_words read;
     bool first_tile = false;
+    std::string greys_word;
     for (const std::string& word : words) {
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
         const bool valued = equals != std::string::npos;
         const std::string value = valued ? word.substr(equals + 1) : "";
-        if (name == "--help" || name == "--version" || name == "--1bpp") {
+        if (name == "--help" || name == "--version" || name == "--1bpp" ||
+            name == "--transparent") {
             if (valued) {
                 return wrong(misuse::takes_no_value, name);
             }
-            if (name != "--1bpp") {
+            if (name == "--help" || name == "--version") {
                 (name == "--help" ? read.help : read.version) = true;
                 return read;
             }
-            read.options.form.one_bit = true;
-        } else if (name == "--output" || name == "--header") {
+            (name == "--1bpp" ? read.options.form.one_bit : read.options.transparent) = true;
+        } else if (name == "--output" || name == "--header" || name == "--tileset") {
             if (value.empty()) {
                 return wrong(misuse::needs_value, name);
             }
-            (name == "--output" ? read.output_path : read.header_path) = value;
+            (name == "--output" ? read.output_path
+             : name == "--header" ? read.header_path
+                                  : read.tileset_path) = value;
+        } else if (name == "--greys") {
+            if (!valued) {
+                return wrong(misuse::needs_value, name);
+            }
+            if (!grey_list(value, read.options.greys)) {
+                return wrong(misuse::not_a_grey_list, word);
+            }
+            greys_word = word;
         } else if (name == "--map") {
             read.options.map = true;
             read.map_named = valued;
@@ -120,6 +157,12 @@ option_words read_options(std::span<const std::string> words) {
     }
     if (!read.output_path.empty() && read.output_path == read.header_path) {
         return wrong(misuse::same_files, read.output_path);
+    }
+    if (!read.tileset_path.empty() && !read.options.map) {
+        return wrong(misuse::tileset_without_map, "--tileset");
+    }
+    if (read.options.greys.count > colours_for_greys(read.options)) {
+        return wrong(misuse::too_many_greys, greys_word);
     }
     return read;
 }
@@ -178,7 +221,8 @@ request request_for(const std::string& image_path, const std::string& array_name
                              : std::string(),
             read.options,
             read.output_path,
-            read.header_path};
+            read.header_path,
+            read.tileset_path};
 }
 
 namespace {

@@ -28,6 +28,9 @@ enum class misuse {
     same_names,        // the map named as the array
     same_files,        // --output and --header name one file
     header_macro_name, // a name the header defines as a macro
+    not_a_grey_list,   // --greys: not distinct greys from 0 to 255, separated by commas
+    too_many_greys,    // --greys: more greys than the colours hold
+    tileset_without_map,
 };
 
 struct problem {
@@ -46,9 +49,14 @@ struct option_words {
     bool version = false;    // --version
     std::string output_path; // --output=FILE: the C source to FILE, not standard output
     std::string header_path; // --header=FILE: a header too
+    std::string tileset_path; // --tileset=IMAGE: its tiles numbered first
     problem wrong;
 };
 option_words read_options(std::span<const std::string> words);
+
+// How many greys --greys may list with these options: a colour for each, but colour 0 where it
+// is the see-through pixels' (--transparent), of 4, or 2 at 1 bit a pixel.
+int colours_for_greys(const conversion_options& options);
 
 // One image to convert, and the names of its arrays.
 struct request {
@@ -56,8 +64,9 @@ struct request {
     std::string array_name;
     std::string map_name; // with a map
     conversion_options options;
-    std::string output_path; // where the C source goes; standard output when empty
-    std::string header_path; // where the header goes; none when empty
+    std::string output_path;  // where the C source goes; standard output when empty
+    std::string header_path;  // where the header goes; none when empty
+    std::string tileset_path; // the image whose tiles a map numbers first; none when empty
 };
 
 // The names must make C: each a C identifier that C does not reserve, two different ones, and

@@ -52,7 +52,10 @@ std::vector<std::string> header_macros(const request& asked) {
 }
 
 std::string header_text(const request& asked, const conversion& result) {
-    std::vector<c_declaration> arrays{{asked.array_name, result.tiles.size()}};
+    std::vector<c_declaration> arrays;
+    if (!result.tiles.empty()) { // none, where every tile is the tileset's
+        arrays.push_back({asked.array_name, result.tiles.size()});
+    }
     if (asked.options.map) {
         arrays.push_back({asked.map_name, result.map.size()});
     }

@@ -59,6 +59,12 @@ std::string message_for(const problem& wrong) {
         return filled(text::same_files, {wrong.subject});
     case misuse::header_macro_name:
         return filled(text::header_macro_name, {wrong.subject});
+    case misuse::not_a_grey_list:
+        return filled(text::not_a_grey_list, {wrong.subject});
+    case misuse::too_many_greys:
+        return filled(text::too_many_greys, {wrong.subject});
+    case misuse::tileset_without_map:
+        return text::tileset_without_map;
     case misuse::none:
         break;
     }
@@ -67,7 +73,15 @@ std::string message_for(const problem& wrong) {
 
 // Every refusal of the decoding front is a file that cannot be opened as an image, but one:
 // a system that will not let the decoder be boxed.
-std::string message_for(const conversion& result, const std::string& path) {
+std::string message_for(const conversion& result, const std::string& path,
+                        const std::string& tileset_path) {
+    const auto image = result.image();
+    const auto column = std::to_string(image.width > 0 ? result.pixel % static_cast<std::size_t>(
+                                                                           image.width)
+                                                       : 0);
+    const auto row = std::to_string(image.width > 0 ? result.pixel / static_cast<std::size_t>(
+                                                                        image.width)
+                                                    : 0);
     switch (result.what) {
     case conversion::outcome::converted:
         break;
@@ -83,10 +97,32 @@ std::string message_for(const conversion& result, const std::string& path) {
         return text::too_many_colors;
     case conversion::outcome::more_than_two_colors:
         return text::more_than_two_colors;
+    case conversion::outcome::partly_see_through:
+        return filled(text::partly_see_through,
+                      {column, row, std::to_string(image.alpha[result.pixel])});
+    case conversion::outcome::grey_not_listed:
+        return filled(text::grey_not_listed, {std::to_string(image.pixels[result.pixel])});
+    case conversion::outcome::too_many_opaque_colors:
+        return text::too_many_opaque_colors;
+    case conversion::outcome::more_than_one_opaque_color:
+        return text::more_than_one_opaque_color;
     case conversion::outcome::too_many_tiles:
+        if (result.tileset) {
+            return filled(text::too_many_tiles_with_tileset,
+                          {std::to_string(result.tileset_tiles),
+                           std::to_string(result.distinct_tiles),
+                           std::to_string(256 - result.tile_limit),
+                           std::to_string(result.tile_limit)});
+        }
         return filled(text::too_many_tiles,
                       {std::to_string(result.distinct_tiles),
                        std::to_string(256 - result.tile_limit), std::to_string(result.tile_limit)});
+    case conversion::outcome::tileset_refused: {
+        const std::string own = message_for(*result.tileset, tileset_path);
+        constexpr std::string_view first_words = "(;^_^) Oopsie! ";
+        return filled(text::in_the_tileset,
+                      {tileset_path, std::string_view(own).substr(first_words.size())});
+    }
     }
     return "";
 }

@@ -98,6 +98,32 @@ inline constexpr const char* same_files =
     "(;^_^) Oopsie! The options --output and --header name the same file, %s.\n";
 inline constexpr const char* header_macro_name =
     "(;^_^) Oopsie! The name \"%s\" is one the header defines as a macro.\n";
+inline constexpr const char* not_a_grey_list =
+    "(;^_^) Oopsie! The option %s takes distinct greys from 0 to 255, separated by commas.\n";
+inline constexpr const char* too_many_greys =
+    "(;^_^) Oopsie! The option %s lists more greys than the colors hold (4, or 2 with --1bpp; "
+    "one fewer with --transparent).\n";
+inline constexpr const char* tileset_without_map =
+    "(;^_^) Oopsie! The option --tileset needs --map.\n";
+
+// Refusals that the options bring: the pixel (at column, row) and its alpha; a grey.
+inline constexpr const char* partly_see_through =
+    "(;^_^) Oopsie! The pixel at %s,%s is partly see-through (alpha %s): --transparent takes "
+    "alpha 0 or 255.\n";
+inline constexpr const char* grey_not_listed =
+    "(;^_^) Oopsie! The image holds grey %s, which --greys does not list.\n";
+inline constexpr const char* too_many_opaque_colors =
+    "(;^_^) Oopsie! The image has more than 3 opaque colors (color 0 is see-through).\n";
+inline constexpr const char* more_than_one_opaque_color =
+    "(;^_^) Oopsie! The image has more than 1 opaque color for 1 bit per pixel (color 0 is "
+    "see-through).\n";
+// A refusal of the tileset: its path, then its own message, after the first words.
+inline constexpr const char* in_the_tileset = "(;^_^) Oopsie! In the tileset %s: %s";
+// The tileset's distinct tiles, the image's new ones, the first tile number, and how many the
+// numbers hold.
+inline constexpr const char* too_many_tiles_with_tileset =
+    "(;^_^) Oopsie! The tileset has %s distinct tiles and the image %s more; tile numbers %s to "
+    "255 hold %s.\n";
 
 } // namespace text
 
@@ -105,8 +131,9 @@ inline constexpr const char* header_macro_name =
 std::string message_for(const problem& wrong);
 
 // The message of a conversion that failed, for the image at `path` as typed ("-" for standard
-// input).
-std::string message_for(const conversion& result, const std::string& path);
+// input), its tileset at `tileset_path`.
+std::string message_for(const conversion& result, const std::string& path,
+                        const std::string& tileset_path = "");
 
 // The message for an image that cannot be opened.
 std::string unable_to_open(const std::string& path);

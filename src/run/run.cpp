@@ -19,18 +19,24 @@ void print_info(std::FILE* out) {
 
 } // namespace
 
-conversion convert_request(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
+conversion convert_request(const request& asked, const request_bytes& bytes,
                            const platform::output_files* files) {
-    if (!bytes) {
-        conversion unread;
-        unread.reason = refusal::cannot_read;
+    conversion unread;
+    unread.reason = refusal::cannot_read;
+    if (!bytes.image) {
         return unread;
+    }
+    if (!asked.tileset_path.empty() && !bytes.tileset) {
+        conversion no_tileset;
+        no_tileset.what = conversion::outcome::tileset_refused;
+        no_tileset.tileset = std::make_shared<conversion>(std::move(unread));
+        return no_tileset;
     }
     // A run the box ends, by a fault or out of processor time, ends as a file the decoder
     // could not read.
     const std::string cannot_open = unable_to_open(asked.image_path);
     platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
-    return convert_image(*bytes, asked.options, {&box, files});
+    return convert_image(*bytes.image, asked.options, {&box, files}, bytes.tileset);
 }
 
 int tell_misuse(const problem& wrong, std::FILE* err) {
@@ -41,10 +47,12 @@ int tell_misuse(const problem& wrong, std::FILE* err) {
 int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* header,
            std::FILE* err) {
     if (result.what != conversion::outcome::converted) {
-        std::fputs(message_for(result, asked.image_path).c_str(), err);
+        std::fputs(message_for(result, asked.image_path, asked.tileset_path).c_str(), err);
         return exit_failure;
     }
-    write_c_array(out, asked.array_name, result.tiles);
+    if (!result.tiles.empty()) { // a scene all of whose tiles are the tileset's has none
+        write_c_array(out, asked.array_name, result.tiles);
+    }
     if (asked.options.map) {
         // A row of the map a line.
         write_c_array(out, asked.map_name, result.map,
@@ -69,15 +77,15 @@ int report(const request& asked, const conversion& result, std::FILE* out, std::
     return exit_ok;
 }
 
-int convert_and_write(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
-                      std::FILE* out, std::FILE* err) {
+int convert_and_write(const request& asked, const request_bytes& bytes, std::FILE* out,
+                      std::FILE* err) {
     std::vector<std::string> paths;
     for (const std::string& path : {asked.output_path, asked.header_path}) {
         if (!path.empty()) {
             paths.push_back(path);
         }
     }
-    if (!bytes) {
+    if (!bytes.image || (!asked.tileset_path.empty() && !bytes.tileset)) {
         return report(asked, convert_request(asked, bytes), out, nullptr, err);
     }
     // Prepared before the box closes; removed, unless named into place at the end.
@@ -118,9 +126,14 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     case action::convert:
         break;
     }
+    // Every image read whole before the box closes.
     const auto input = read_input(cmd.asked.image_path);
-    return convert_and_write(cmd.asked, input ? std::optional(input->bytes()) : std::nullopt, out,
-                             err);
+    const auto tileset = cmd.asked.tileset_path.empty() ? std::nullopt
+                                                         : read_input(cmd.asked.tileset_path);
+    const auto bytes_of = [](const std::optional<input_bytes>& read) {
+        return read ? std::optional(read->bytes()) : std::nullopt;
+    };
+    return convert_and_write(cmd.asked, {bytes_of(input), bytes_of(tileset)}, out, err);
 }
 
 } // namespace pindrel

@@ -27,10 +27,17 @@ inline constexpr int exit_reader_gone = 128 + 13;
 // `args` is the whole command line, the program's name first; it may be empty.
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
-// The conversion of the image a request names, given its bytes, or none when they could not be
-// read: decoded in a box made for it, which ends a run it stops as a file that cannot be opened,
-// and lets the run go on writing `files`.
-conversion convert_request(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
+// The bytes of the images a request names, each none where it could not be read: the image, and
+// its tileset where the request names one.
+struct request_bytes {
+    std::optional<std::span<const std::uint8_t>> image;
+    std::optional<std::span<const std::uint8_t>> tileset;
+};
+
+// The conversion of the images a request names, given their bytes: decoded in a box made for
+// it, which ends a run it stops as a file that cannot be opened, and lets the run go on writing
+// `files`.
+conversion convert_request(const request& asked, const request_bytes& bytes,
                            const platform::output_files* files = nullptr);
 
 // Misuse, told on `err`. Returns the exit status.
@@ -45,7 +52,7 @@ int report(const request& asked, const conversion& result, std::FILE* out, std::
 // the C source on `out` or, with --output, to its file; the header, with --header, to its
 // file. A file is written whole and named into place only when the conversion succeeds, and
 // the header with it. Returns the exit status.
-int convert_and_write(const request& asked, std::optional<std::span<const std::uint8_t>> bytes,
-                      std::FILE* out, std::FILE* err);
+int convert_and_write(const request& asked, const request_bytes& bytes, std::FILE* out,
+                      std::FILE* err);
 
 } // namespace pindrel
