@@ -11,6 +11,7 @@ using outcome = conversion::outcome;
 // told of its width.
 std::optional<colour_rule> colours_of(const grey_image& image, const conversion_options& options,
                                       conversion& result) {
+    result.what = outcome::converted;
     const auto refuse = [&result](outcome why, std::size_t pixel = 0) {
         result.what = why;
         result.pixel = pixel;
@@ -52,7 +53,6 @@ std::optional<colour_rule> colours_of(const grey_image& image, const conversion_
             return refuse(outcome::more_than_one_opaque_color);
         }
     }
-    result.what = outcome::converted;
     return colour_rule{*levels, false, first};
 }
 

@@ -29,10 +29,10 @@ inline bytes ranks(const bytes& grey) {
     return out;
 }
 
-// The 2-bit tiles of a picture in reading order: for each pixel row of a tile, the low bits of
-// its pixels' colour numbers, then the high bits, the leftmost pixel in bit 7.
-inline std::vector<tile> tiles_of(const bytes& grey, int width, int height) {
-    const auto indices = ranks(grey);
+// The 2-bit tiles of a picture of colour numbers in reading order: for each pixel row of a
+// tile, the low bits of its pixels' colour numbers, then the high bits, the leftmost pixel in
+// bit 7.
+inline std::vector<tile> tiles_of_colours(const bytes& indices, int width, int height) {
     std::vector<tile> tiles;
     for (int ty = 0; ty < height / 8; ++ty) {
         for (int tx = 0; tx < width / 8; ++tx) {
@@ -53,6 +53,11 @@ inline std::vector<tile> tiles_of(const bytes& grey, int width, int height) {
         }
     }
     return tiles;
+}
+
+// The 2-bit tiles of a grey picture, its greys ranked by brightness.
+inline std::vector<tile> tiles_of(const bytes& grey, int width, int height) {
+    return tiles_of_colours(ranks(grey), width, height);
 }
 
 // 1 bit a pixel: each row's low bits alone.

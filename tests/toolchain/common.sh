@@ -26,16 +26,18 @@ write_pgm() {
 }
 
 # A binary PGM of a 160x144 scene (a sky, ground and a wall of repeated tiles) in the greys
-# given, darkest last: four, or two.
+# given, darkest last: four, or two. SCENE_ROWS=N keeps its first N rows of tiles; SCENE_FLIP=1
+# turns it upside down, tile row by tile row.
 write_scene() { # write_scene OUT GREY...
-    local out=$1
+    local out=$1 rows=${SCENE_ROWS:-18}
     shift
-    printf 'P5\n160 144\n255\n' >"$out"
-    LC_ALL=C awk -v greys="$*" 'BEGIN {
+    printf 'P5\n160 %d\n255\n' $((rows * 8)) >"$out"
+    LC_ALL=C awk -v greys="$*" -v rows="$rows" -v flip="${SCENE_FLIP:-0}" 'BEGIN {
         n = split(greys, grey, " ")
-        for (y = 0; y < 144; y++)
+        for (y = 0; y < rows * 8; y++)
             for (x = 0; x < 160; x++) {
                 tx = int(x / 8); ty = int(y / 8)
+                if (flip) ty = 17 - ty
                 if (ty < 10) g = (tx % 5 == 2 && ty % 4 == 1 && x % 8 > 2 && y % 8 < 3) ? 2 : 1
                 else if (ty < 14) g = (x % 8 == 0 || y % 8 == 0) ? 4 : 3
                 else g = ((x + y) % 4 == 0) ? 4 : 2

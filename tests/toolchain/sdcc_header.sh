@@ -9,7 +9,8 @@
 #   - the same program, built by the host C compiler with stand-ins for GBDK's functions that
 #     copy into memory as the real ones copy into video memory, draws the screen back from the
 #     map and the tiles loaded: it is the image, pixel by pixel. And so again for a scene
-#     numbered from tile 96 and for 1-bit tiles.
+#     numbered from tile 96, for 1-bit tiles, and for two screens that share a tileset (its
+#     tiles loaded first, then each screen's own after them, and the screen's map).
 #   sdcc_header.sh PINDREL TILE_CHECK
 source "$(dirname "$0")/common.sh"
 pindrel=$1
@@ -123,4 +124,43 @@ C
     "$tile_check" "$scratch/$image.pgm" <"$scratch/screen_$kind" ||
         fail "the $kind screen drawn back from its map differs from the image"
 done
-echo "sdcc -msm83: scenes from the header alone, linked with their sources, with no warning; drawn back through their maps, each is its image"
+# Two screens sharing a tileset: the sky, the screen, and the screen upside down; the shades
+# pinned, so that a tile is the same bytes in each.
+SCENE_ROWS=10 write_scene "$scratch/set.pgm" 255 170 85 0
+SCENE_FLIP=1 write_scene "$scratch/flipped.pgm" 255 170 85 0
+pins=--greys=255,170,85,0
+"$pindrel" --map "$pins" "--output=$scratch/set.c" "--header=$scratch/set.h" "$scratch/set.pgm" \
+    set_tiles || fail "pindrel: the tileset"
+sdcc_compile set.c
+for screen in title flipped; do
+    "$pindrel" --map "$pins" "--tileset=$scratch/set.pgm" "--output=$scratch/$screen.c" \
+        "--header=$scratch/$screen.h" "$scratch/$screen.pgm" "${screen}_tiles" ||
+        fail "pindrel: the $screen screen on the tileset"
+    upper=$(echo "$screen" | tr a-z A-Z)
+    cat >"$scratch/game_$screen.c" <<C
+#include "gb.h"
+#include "set.h"
+#include "$screen.h"
+
+void game(void) {
+    set_bkg_data(0, SET_TILES_COUNT, set_tiles);
+    set_bkg_data(SET_TILES_COUNT, ${upper}_TILES_COUNT, ${screen}_tiles);
+    set_bkg_tiles(0, 0, ${upper}_MAP_WIDTH, ${upper}_MAP_HEIGHT, ${screen}_map);
+}
+C
+    sdcc_compile "$screen.c"
+    sdcc_compile "game_$screen.c"
+    (cd "$scratch" && sdcc -msm83 main.rel "game_$screen.rel" "$screen.rel" set.rel stand_ins.rel \
+        -o "game_$screen.ihx" 2>"$scratch/warnings") ||
+        fail "the $screen program does not link: $(cat "$scratch/warnings")"
+    cc -std=c99 -pedantic -Wall -Werror -I"$scratch" "$scratch/game_$screen.c" \
+        "$scratch/$screen.c" "$scratch/set.c" "$scratch/stand_ins.c" "$scratch/draw_back.c" \
+        -o "$scratch/draw_$screen" || fail "cc rejected the $screen program"
+    "$scratch/draw_$screen" >"$scratch/screen_$screen"
+    "$tile_check" "$scratch/$screen.pgm" <"$scratch/screen_$screen" ||
+        fail "the $screen screen drawn back from the tileset and its own tiles differs from it"
+done
+grep -q '^#define TITLE_TILES_COUNT [1-9]' "$scratch/title.h" || fail "the screen has no tiles of its own"
+[ "$(grep -c '^#define SET_TILES_COUNT' "$scratch/set.h")" = 1 ] || fail "no tileset count"
+
+echo "sdcc -msm83: scenes from the header alone, linked with their sources, with no warning; drawn back through their maps, each is its image; two screens on one tileset, likewise"

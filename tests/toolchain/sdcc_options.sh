@@ -18,7 +18,8 @@ compile() { # compile NAME: the source $scratch/NAME.c, with no warning
 }
 n=0
 for options in "--map" "--map=scene_cells --first-tile=96" "--sprites=8x16 DUO" "--1bpp DUO" \
-    "--1bpp --sprites=8x16 DUO" "--1bpp --map DUO"; do
+    "--1bpp --sprites=8x16 DUO" "--1bpp --map DUO" "--greys=0,85,170,255 --map" \
+    "--1bpp --greys=0,255 DUO" "--transparent --greys=255,0 DUO"; do
     image="$scratch/scene.pgm"
     case "$options" in *DUO) image="$scratch/duo.pgm"; options=${options% DUO} ;; esac
     n=$((n + 1))
