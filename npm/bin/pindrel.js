@@ -217,7 +217,11 @@ function run(module, watched) {
     },
     open(file) {
       try {
-        input = fs.openSync(file, 'r');
+        const opened = fs.openSync(file, 'r');
+        if (input !== 0) {
+          fs.closeSync(input); // a file read before: the image, read whole before its tileset
+        }
+        input = opened;
         return true;
       } catch {
         return false;

@@ -53,7 +53,11 @@ std::string_view folder_separators() {
 
 // The host opens the file, which the module then reads as its standard input.
 std::FILE* open_for_reading(const std::string& path) {
-    return pindrel_open_input(path.data(), path.size()) == 1 ? stdin : nullptr;
+    if (pindrel_open_input(path.data(), path.size()) != 1) {
+        return nullptr;
+    }
+    std::clearerr(stdin); // the end of a file read before is not this one's
+    return stdin;
 }
 
 // The host's files are read.
