@@ -189,7 +189,12 @@ TEST_F(Options, HelpAndTheEndOfOptions) {
     EXPECT_NE(help.out.find("\t--map[=MAPNAME]"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\t--first-tile=N"), std::string::npos);
     EXPECT_NE(help.out.find("\t--sprites=8x16"), std::string::npos);
-    EXPECT_NE(help.out.find("\t--1bpp"), std::string::npos);
+    for (const char* option : {"\t--1bpp", "\t--transparent", "\t--greys=", "\t--tileset=IMAGE",
+                               "\t--output=FILE", "\t--header=FILE", "\t--version"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(help.out.find("(NAME with _tiles made _map, or NAME_map)"), std::string::npos)
+        << "--map names its default";
     // An image whose name begins with "--" is reached after "--"; a single "-" is still
     // standard input, and options come before it.
     const bytes grey = pattern(8, 8);
