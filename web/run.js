@@ -82,7 +82,7 @@ async function convert({ id, bytes, fileName, options }) {
     const file = encoder.encode(fileName);
     const words = encoder.encode(options.map((word) => `${word}\0`).join(''));
     return module.pindrel_convert(place(module, input), input.length, place(module, file),
-      file.length, place(module, words), words.length);
+      file.length, place(module, words), words.length, 0, 0);
   });
   if (run.value === undefined) {
     postMessage({ id, ended: ended(run) });

@@ -49,31 +49,38 @@ PINDREL_EXPORT(pindrel_room) std::uint8_t* pindrel_room(std::size_t size) {
 }
 
 // The conversion of the image's bytes, `file_name` its file's name, with the command line's
-// option words (each ended by a NUL) in `options`, as `pindrel [OPTIONS] FILE` makes it. Frees
-// the three blocks it is given. The result is the page's until it frees it. Options the command
-// line would not take convert nothing: pindrel_write tells them.
+// option words (each ended by a NUL) in `options`, as `pindrel [OPTIONS] FILE` makes it; where
+// the words name a tileset (--tileset=NAME), its bytes are `tileset` (none where it could not be
+// read: null). Frees the four blocks it is given. The result is the page's until it frees it.
+// Options the command line would not take convert nothing: pindrel_write tells them.
 PINDREL_EXPORT(pindrel_convert)
 page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_name,
-                             std::size_t file_name_size, char* options, std::size_t options_size) {
+                             std::size_t file_name_size, char* options, std::size_t options_size,
+                             std::uint8_t* tileset, std::size_t tileset_size) {
     auto* result = new page_result;
     result->file.assign(file_name, file_name_size);
     result->default_name = pindrel::default_array_name(result->file);
     result->options = pindrel::read_options(words_of(options, options_size));
     std::free(file_name);
     std::free(options);
+    // What the tool cannot read comes as no bytes (a folder, or a file larger than it reads,
+    // which the page does not read).
+    const auto readable = [](std::uint8_t* data, std::size_t length) {
+        return data && length > 0 && length <= pindrel::max_input_size
+                   ? std::optional(std::span<const std::uint8_t>(data, length))
+                   : std::nullopt;
+    };
     if (result->options.help) { // not an option of the page's
         result->options.wrong = {pindrel::misuse::unknown_option, "--help"};
     }
     if (!result->options.wrong) {
-        // What the tool cannot read comes as no bytes (a folder, or a file larger than it
-        // reads, which the page does not read).
-        const bool readable = size > 0 && size <= pindrel::max_input_size;
         result->conversion = pindrel::convert_request(
             pindrel::request_for(result->file, result->default_name, result->options),
-            {readable ? std::optional(std::span<const std::uint8_t>(bytes, size)) : std::nullopt});
+            {readable(bytes, size), readable(tileset, tileset_size)});
         result->greys = result->conversion.greys();
     }
     std::free(bytes);
+    std::free(tileset);
     return result;
 }
 

@@ -15,7 +15,7 @@ pindrel_room(std::size_t size) {
 
 extern "C" __attribute__((export_name("pindrel_convert"))) void*
 pindrel_convert(std::uint8_t*, std::size_t, char* file_name, std::size_t file_name_size, char*,
-                std::size_t) {
+                std::size_t, std::uint8_t*, std::size_t) {
     using namespace std::chrono_literals;
     const std::string what(file_name, file_name_size);
     pindrel::platform::box box({"the box ended the run\n", 42}, {"the run is out of time\n", 43});

@@ -1,0 +1,67 @@
+// pindrel as a library: the types of convert(bytes, options).
+
+/** The command line's options, as an object. */
+export interface ConvertOptions {
+  /** The array's name (NAME): a C identifier; by default made from fileName as the
+   *  one-argument form makes it, or `image_tiles`. */
+  name?: string;
+  /** The image's file name: it names the array by default, and the messages name it
+   *  (`-`, standard input, by default). */
+  fileName?: string;
+  /** --map[=MAPNAME]: each distinct tile once, and the map; a string names the map. */
+  map?: boolean | string;
+  /** --first-tile=N: with a map, its numbers from N (0 to 255). */
+  firstTile?: number;
+  /** --sprites=8x16: the tiles in the order 8 x 16 sprites draw them. */
+  sprites?: '8x16';
+  /** --1bpp: 1 bit a pixel, 8 bytes a tile. */
+  oneBit?: boolean;
+  /** --header: the header's text too (true: as if written to NAME.h; a string: its file's
+   *  name, which makes its include guard). */
+  header?: boolean | string;
+  /** --transparent: pixels of alpha 0 are colour 0, the opaque ones from colour 1. */
+  transparent?: boolean;
+  /** --greys=G0,G1,...: colour n is grey Gn. */
+  greys?: number[];
+  /** --tileset: an image whose distinct tiles a map numbers first (with map). */
+  tileset?: Uint8Array | { bytes: Uint8Array; fileName?: string };
+}
+
+/** What the command line writes for the same bytes and options, and what it is made of. */
+export type ConvertResult =
+  | {
+      ok: true;
+      status: 0;
+      message: '';
+      /** The C source, as the command line writes it. */
+      text: string;
+      /** The header's text, where one is asked for. */
+      header?: string;
+      /** The tile bytes: 16 a tile, 8 at 1 bit a pixel. */
+      tiles: Uint8Array;
+      /** With a map: the tile number of each 8 x 8 cell, rows from the top. */
+      map?: Uint8Array;
+      /** With a map: how many distinct tiles the image holds (not the tileset's). */
+      distinctTiles?: number;
+      /** The image's size in pixels. */
+      width: number;
+      height: number;
+    }
+  | {
+      ok: false;
+      /** The command line's exit status: 1. */
+      status: number;
+      /** The command line's message, with its line feed. */
+      message: string;
+    };
+
+/** The error of a rejected call: options the command line would not take; its message is the
+ *  command line's. */
+export class Misuse extends Error {}
+
+/** Converts an image's bytes as the command line converts its file. A refused image resolves
+ *  with `ok: false`; misuse rejects with a Misuse. */
+export function convert(bytes: Uint8Array, options?: ConvertOptions): Promise<ConvertResult>;
+
+declare const pindrel: { convert: typeof convert; Misuse: typeof Misuse };
+export default pindrel;

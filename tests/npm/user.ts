@@ -1,0 +1,31 @@
+// A TypeScript user of the library, compiled by the tests (tsc --noEmit) against the package's
+// declarations: every option and both kinds of result.
+import { convert, Misuse, type ConvertOptions, type ConvertResult } from 'pindrel';
+
+const options: ConvertOptions = {
+  name: 'title_tiles',
+  fileName: 'title.png',
+  map: 'title_map',
+  firstTile: 96,
+  oneBit: false,
+  header: 'title.h',
+  transparent: true,
+  greys: [255, 170, 85],
+  tileset: { bytes: new Uint8Array(), fileName: 'font.png' },
+};
+
+export async function tilesOf(bytes: Uint8Array): Promise<Uint8Array | string> {
+  try {
+    const result: ConvertResult = await convert(bytes, options);
+    if (result.ok) {
+      const text: string = result.text;
+      const size: number = result.width * result.height + (result.map?.length ?? 0) + text.length;
+      return size > 0 ? result.tiles : new Uint8Array();
+    }
+    return result.message;
+  } catch (error) {
+    return error instanceof Misuse ? error.message : 'other';
+  }
+}
+
+export const sprites = convert(new Uint8Array(), { sprites: '8x16' });
