@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,7 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -31,39 +33,42 @@ const std::string fault_message = "(;^_^) the box ended the run\n";
 constexpr int time_status = 43;
 const std::string time_message = "(;^_^) the run is out of time\n";
 
-// Work that takes the processor about that long, however busy the machine is. The sandbox
-// keeps the processor-time clock from the process (it takes a system call it refuses), so the
-// work is counted in rounds, as many as the processor did in a tenth of a second of its time,
-// measured once before any box closes.
-std::uint64_t rounds(std::uint64_t count) {
-    volatile std::uint64_t sum = 0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        sum = sum + i;
+// Busy until the process is ended; or busy for that long by the wall clock, which the sandbox
+// lets the process read (the processor-time clock takes a system call it refuses).
+[[noreturn]] void spin() {
+    volatile std::uint64_t rounds = 0;
+    for (;;) {
+        rounds = rounds + 1;
     }
-    return sum;
-}
-double processor_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-std::uint64_t rounds_a_tenth() {
-    static const std::uint64_t measured = [] {
-        std::uint64_t count = 1 << 20;
-        for (;;) {
-            const double start = processor_seconds();
-            rounds(count);
-            const double took = processor_seconds() - start;
-            if (took >= 0.05) {
-                return static_cast<std::uint64_t>(static_cast<double>(count) * 0.1 / took);
-            }
-            count *= 2;
-        }
-    }();
-    return measured;
 }
 void spin_for(std::chrono::milliseconds time) {
-    rounds(rounds_a_tenth() * static_cast<std::uint64_t>(time.count()) / 100);
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+// The processor time a process has used, as its parent reads it (/proc/PID/stat: its user and
+// system time, in clock ticks); none once it has ended (a zombie, or gone).
+std::optional<double> processor_time_of(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return std::nullopt;
+    }
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string state;
+    fields >> state;
+    if (state == "Z" || state == "X") {
+        return std::nullopt;
+    }
+    std::string skipped;
+    for (int field = 4; field < 14; ++field) {
+        fields >> skipped;
+    }
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Runs `body` in a child process, in the box as the tool uses it, closed unless `box` is false;
@@ -72,7 +77,6 @@ void spin_for(std::chrono::milliseconds time) {
 process_result run_boxed(const std::function<int()>& body, bool decoding = true,
                          std::chrono::milliseconds cpu_time = 3000ms,
                          const std::function<void(int)>& meanwhile = {}, bool box = true) {
-    rounds_a_tenth(); // measured here: the box keeps the clock it needs from the child
     return run_in_child(
         [&] {
             pindrel::platform::box the_box({fault_message, fault_status},
@@ -201,14 +205,7 @@ TEST(Box, FaultsAfterDecodingTakeTheirUsualCourse) {
 }
 
 TEST(BoxTiming, ProcessorTimeEndsDecoding) {
-    const auto start = std::chrono::steady_clock::now();
-    expect_out_of_time(run_boxed(
-        [] {
-            spin_for(10s);
-            return 0;
-        },
-        true, 1000ms));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
+    expect_out_of_time(run_boxed([]() -> int { spin(); }, true, 1000ms));
 }
 
 // A stopped run uses no processor time: continued after longer than its budget, it goes on.
@@ -234,20 +231,20 @@ TEST(BoxTiming, AStoppedRunIsNotChargedForTheTimeItWasStopped) {
 // it ends with the box's message rather than killed in silence by the hard limit. (The system
 // counts whole seconds: a budget of 1 s is 2 s from the start, and as much again is 4 s.)
 TEST(BoxTiming, TheWorkAfterDecodingHasATimeOfItsOwn) {
-    const auto within = run_boxed(
-        [] {
-            spin_for(3000ms);
-            return 0;
-        },
-        false, 1000ms);
-    EXPECT_EQ(within.exit_status, 0);
-    EXPECT_EQ(within.err, "");
-    expect_out_of_time(run_boxed(
-        [] {
-            spin_for(8000ms);
-            return 0;
-        },
-        false, 1000ms));
+    // Still running at 3 s of processor time, past decoding's own limit (watched by the
+    // parent, which then ends it).
+    bool running_past_decodings_limit = false;
+    run_boxed([]() -> int { spin(); }, false, 1000ms, [&](int child) {
+        std::optional<double> used;
+        while ((used = processor_time_of(child)) && *used < 3.0) {
+            std::this_thread::sleep_for(20ms);
+        }
+        running_past_decodings_limit = used.has_value();
+        kill(child, SIGKILL);
+    });
+    EXPECT_TRUE(running_past_decodings_limit);
+    // Past the run's own limit, the box's message and status, not the hard limit's kill.
+    expect_out_of_time(run_boxed([]() -> int { spin(); }, false, 1000ms));
 }
 
 } // namespace
