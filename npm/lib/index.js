@@ -109,13 +109,16 @@ function joined(pieces) {
 // One conversion in a module instance of its own, the decoding watched for `clock(rules)`
 // milliseconds: what the host's run says of it, and what was written.
 function attempt(module, bytes, options, words, tileset, clock) {
+  // What the module writes, as text: ASCII (the arrays, and names that are C identifiers) but
+  // for a message's path, which is UTF-8.
   const output = { 1: [], 2: [] };
   const host = create({
     read: () => 0,
     input: () => ({ type: 'stream', size: 0 }),
     open: () => false,
     write(fd, piece) {
-      output[fd].push(piece.slice());
+      output[fd].push(fd === 1 ? Buffer.from(piece.buffer, piece.byteOffset, piece.length).toString('latin1')
+        : piece.slice());
       return '';
     },
     box() {},
@@ -159,7 +162,7 @@ function attempt(module, bytes, options, words, tileset, clock) {
       distinctTiles: exports.pindrel_distinct_tiles(result),
     };
   });
-  return { ending, out: decoder.decode(joined(output[1])), err: decoder.decode(joined(output[2])) };
+  return { ending, out: output[1].join(''), err: decoder.decode(joined(output[2])) };
 }
 
 // `pindrel [OPTIONS] FILE NAME` on the image's bytes: see index.d.ts, and the package's README.
