@@ -24,6 +24,8 @@ struct conversion_options {
     // The greys of the colours, in order (from colour 1 with `transparent`): none, or 1 to 4
     // distinct greys, which every opaque pixel's must be one of.
     grey_levels greys;
+    // A sprite sheet of frames this size, each a metasprite (not with a map).
+    std::optional<metasprite_layout> metasprites;
 };
 
 struct conversion {
@@ -41,6 +43,9 @@ struct conversion {
         more_than_one_opaque_color, // with `transparent`, for 1 bit a pixel
         too_many_tiles,             // more distinct tiles than the map's numbers hold
         tileset_refused,            // `tileset` says why
+        not_whole_frames,           // a sheet that is not a whole number of frames
+        too_many_sprite_tiles,      // more than 256 tiles for a sheet's sprites
+        sprites_too_far_apart,      // a frame's offsets beyond a metasprite's (`frame`)
     };
     outcome what = outcome::refused;
     refusal reason = refusal::none;
@@ -59,11 +64,17 @@ struct conversion {
     std::shared_ptr<const conversion> tileset;
     // The pixel an outcome names (raster order): one partly see-through, or of a grey not listed.
     std::size_t pixel = 0;
+    // With metasprites: each frame's hardware sprites, in reading order; the frame an outcome
+    // names.
+    std::vector<std::vector<metasprite_item>> frames;
+    std::size_t frame = 0;
+    std::int32_t frame_width = 0;
+    std::int32_t frame_height = 0;
 
     grey_image image() const {
-        return picture ? grey_image{picture->width, picture->height, picture->grey(),
-                                    picture->alpha()}
-                       : grey_image{};
+        return picture
+                   ? grey_image{picture->width, picture->height, picture->grey(), picture->alpha()}
+                   : grey_image{};
     }
     // How many of the picture's pixels hold each grey: counted when asked for, since only the
     // web page shows them.

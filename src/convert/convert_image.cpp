@@ -79,6 +79,41 @@ std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_o
     return set;
 }
 
+// A metasprite's offsets are 8-bit, and -128 ends its table.
+bool offset_fits(std::int32_t offset) {
+    return offset >= -127 && offset <= 127;
+}
+
+conversion cut_into_metasprites(conversion result, const colour_rule& rule,
+                                const conversion_options& options) {
+    const auto& layout = *options.metasprites;
+    const grey_image image = result.image();
+    result.frame_width = layout.width;
+    result.frame_height = layout.height;
+    if (image.width % layout.width != 0 || image.height % layout.height != 0) {
+        result.what = outcome::not_whole_frames;
+        return result;
+    }
+    auto sheet = cut_metasprites(image, rule, options.form, layout);
+    result.distinct_tiles = sheet.distinct;
+    if (sheet.distinct > 256) {
+        result.what = outcome::too_many_sprite_tiles;
+        return result;
+    }
+    for (std::size_t k = 0; k < sheet.frames.size(); ++k) {
+        for (const auto& item : sheet.frames[k]) {
+            if (!offset_fits(item.dy) || !offset_fits(item.dx)) {
+                result.what = outcome::sprites_too_far_apart;
+                result.frame = k;
+                return result;
+            }
+        }
+    }
+    result.tiles = std::move(sheet.tiles);
+    result.frames = std::move(sheet.frames);
+    return result;
+}
+
 } // namespace
 
 conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_options& options,
@@ -116,12 +151,14 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
         known = result.tileset->tiles;
         result.tileset_tiles = known.size() / options.form.tile_size();
     }
+    if (options.metasprites) {
+        return cut_into_metasprites(std::move(result), *rule, options);
+    }
     if (!options.map) {
         result.tiles = tiles_in_form(result.image(), *rule, options.form);
         return result;
     }
-    auto mapped =
-        map_tiles(result.image(), *rule, options.form.one_bit, options.first_tile, known);
+    auto mapped = map_tiles(result.image(), *rule, options.form.one_bit, options.first_tile, known);
     result.distinct_tiles = mapped.distinct;
     result.tile_limit = 256 - options.first_tile;
     if (result.tileset_tiles + mapped.distinct > result.tile_limit) {

@@ -24,8 +24,7 @@ struct grey_levels {
 // Looks at every pixel, or, given their alpha, at every opaque one. Empty when they hold more
 // than `most` distinct levels.
 std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels,
-                                            std::span<const std::uint8_t> alpha = {},
-                                            int most = 4);
+                                            std::span<const std::uint8_t> alpha = {}, int most = 4);
 
 // The first pixel, in raster order, whose alpha is neither 0 nor 255; none when there is none.
 std::optional<std::size_t> partly_see_through(std::span<const std::uint8_t> alpha);
@@ -95,5 +94,39 @@ struct tile_map {
 // hold: more distinct tiles than the numbers hold gives no tiles and no map, only their count.
 tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit, unsigned first,
                    std::span<const std::uint8_t> known = {});
+
+// A sprite sheet cut into frames, each a metasprite: the hardware sprites that draw it, as
+// GBDK's move_metasprite_ex() places them, over a pool of tiles the frames share.
+struct metasprite_layout {
+    std::int32_t width = 0;   // of a frame, in pixels: a multiple of 8
+    std::int32_t height = 0;  // a multiple of 8, or of 16 for 8x16 sprites
+    std::int32_t pivot_x = 0; // the frame's point that the metasprite's position names
+    std::int32_t pivot_y = 0;
+    bool flips = false; // a tile that is another's mirror is that tile, flipped
+};
+
+// One hardware sprite of a frame: its offset from the one before (the first's from the pivot),
+// its tile's number (8x16: the upper tile's), and the flip bits of its properties.
+struct metasprite_item {
+    std::int32_t dy = 0;
+    std::int32_t dx = 0;
+    std::uint8_t tile = 0;
+    std::uint8_t props = 0;
+};
+inline constexpr std::uint8_t flip_x = 0x20; // left-right
+inline constexpr std::uint8_t flip_y = 0x40; // top-bottom
+
+struct metasprite_sheet {
+    std::vector<std::uint8_t> tiles; // each distinct tile (8x16: pair) once, in first appearance
+    std::vector<std::vector<metasprite_item>> frames; // in reading order
+    std::uint64_t distinct = 0;                       // tiles in the pool, every one counted
+};
+
+// The frames of a sheet whose size is a whole number of them, read in reading order, each cut
+// into tiles (8x16 pairs, with tall sprites) in reading order, a tile or pair entirely of colour
+// 0 left out: colour 0 is what a sprite does not draw. Found in a tree of the tiles' bytes, in
+// n log n whatever they hold. Past 256 tiles, no tiles and no frames, only their count.
+metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rule,
+                                 const tile_form& form, const metasprite_layout& layout);
 
 } // namespace pindrel

@@ -2,16 +2,19 @@
 
 namespace pindrel {
 
-std::string c_header(const std::string& guard, std::span<const c_define> defines,
-                     std::span<const c_declaration> arrays) {
+std::string c_header(const std::string& guard, std::string_view includes,
+                     std::span<const c_define> defines, std::span<const c_declaration> arrays) {
     std::string text = "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    if (!includes.empty()) {
+        text.append(includes).append("\n");
+    }
     for (const auto& define : defines) {
         text += "#define " + define.name + " " + std::to_string(define.value) + "\n";
     }
     text += "\n";
     for (const auto& array : arrays) {
         text +=
-            "extern const unsigned char " + array.name + "[" + std::to_string(array.size) + "];\n";
+            "extern " + array.type + " " + array.name + "[" + std::to_string(array.size) + "];\n";
     }
     return text + "\n#endif\n";
 }

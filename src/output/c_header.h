@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pindrel {
 
@@ -23,10 +24,12 @@ struct c_define {
 
 struct c_declaration {
     std::string name;
-    std::uint64_t size; // in bytes
+    std::uint64_t size;                       // in elements
+    std::string type = "const unsigned char"; // of an element
 };
 
-std::string c_header(const std::string& guard, std::span<const c_define> defines,
-                     std::span<const c_declaration> arrays);
+// `includes`: lines before the macros, such as "#include <gb/metasprites.h>\n".
+std::string c_header(const std::string& guard, std::string_view includes,
+                     std::span<const c_define> defines, std::span<const c_declaration> arrays);
 
 } // namespace pindrel

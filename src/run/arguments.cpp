@@ -1,6 +1,8 @@
 #include "run/arguments.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/platform.h"
 #include "run/c_names.h"
@@ -46,6 +48,12 @@ std::string default_map_name(const std::string& array_name) {
                : array_name + "_map";
 }
 
+std::string metasprite_base(const std::string& array_name) {
+    constexpr std::string_view tiles = "_tiles";
+    return array_name.ends_with(tiles) ? array_name.substr(0, array_name.size() - tiles.size())
+                                       : array_name;
+}
+
 namespace {
 
 // A tile number: 0 to 255, in decimal digits.
@@ -79,6 +87,23 @@ bool grey_list(const std::string& text, grey_levels& greys) {
     }
 }
 
+// A whole number from 0, in at most five decimal digits.
+bool small_number(const std::string& text, std::int32_t& number) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    number = std::stoi(text);
+    return true;
+}
+
+// Two numbers, "AxB" or "A,B".
+bool number_pair(const std::string& text, char between, std::int32_t& a, std::int32_t& b) {
+    const auto at = text.find(between);
+    return at != std::string::npos && small_number(text.substr(0, at), a) &&
+           small_number(text.substr(at + 1), b);
+}
+
 option_words wrong(misuse what, std::string subject) {
     option_words read;
     read.wrong = {what, std::move(subject)};
@@ -95,6 +120,10 @@ option_words read_options(std::span<const std::string> words) {
     option_words read;
     bool first_tile = false;
     std::string greys_word;
+    bool flips = false;
+    std::optional<std::pair<std::int32_t, std::int32_t>> pivot;
+    std::string frame_word;
+    std::string pivot_word;
     for (const std::string& word : words) {
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
@@ -114,9 +143,35 @@ option_words read_options(std::span<const std::string> words) {
             if (value.empty()) {
                 return wrong(misuse::needs_value, name);
             }
-            (name == "--output" ? read.output_path
+            (name == "--output"   ? read.output_path
              : name == "--header" ? read.header_path
                                   : read.tileset_path) = value;
+        } else if (name == "--flips") {
+            if (valued) {
+                return wrong(misuse::takes_no_value, name);
+            }
+            flips = true;
+        } else if (name == "--metasprites" || name == "--pivot") {
+            if (!valued) {
+                return wrong(misuse::needs_value, name);
+            }
+            if (name == "--metasprites") {
+                metasprite_layout layout;
+                if (!number_pair(value, 'x', layout.width, layout.height) || layout.width == 0 ||
+                    layout.height == 0 || layout.width % 8 != 0 || layout.height % 8 != 0) {
+                    return wrong(misuse::not_a_frame_size, word);
+                }
+                read.options.metasprites = layout;
+                frame_word = word;
+            } else {
+                std::int32_t x = 0;
+                std::int32_t y = 0;
+                if (!number_pair(value, ',', x, y)) {
+                    return wrong(misuse::not_a_pivot, word);
+                }
+                pivot = {x, y};
+                pivot_word = word;
+            }
         } else if (name == "--greys") {
             if (!valued) {
                 return wrong(misuse::needs_value, name);
@@ -164,6 +219,24 @@ option_words read_options(std::span<const std::string> words) {
     if (read.options.greys.count > colours_for_greys(read.options)) {
         return wrong(misuse::too_many_greys, greys_word);
     }
+    auto& layout = read.options.metasprites;
+    if (!layout && (flips || pivot)) {
+        return wrong(misuse::needs_metasprites, flips ? "--flips" : "--pivot");
+    }
+    if (layout) {
+        if (read.options.map) {
+            return wrong(misuse::map_with_metasprites, "--map");
+        }
+        if (read.options.form.tall_sprites && layout->height % 16 != 0) {
+            return wrong(misuse::not_a_frame_size, frame_word);
+        }
+        layout->flips = flips;
+        layout->pivot_x = pivot ? pivot->first : layout->width / 2;
+        layout->pivot_y = pivot ? pivot->second : layout->height / 2;
+        if (layout->pivot_x > layout->width || layout->pivot_y > layout->height) {
+            return wrong(misuse::not_a_pivot, pivot_word);
+        }
+    }
     return read;
 }
 
@@ -200,6 +273,9 @@ problem check_names(const request& asked) {
     }
     if (auto wrong_name = check(asked.array_name)) {
         return wrong_name;
+    }
+    if (asked.options.metasprites && declared_for_metasprites(asked.array_name)) {
+        return {misuse::metasprites_header_name, asked.array_name};
     }
     if (!asked.options.map) {
         return check_header(asked);

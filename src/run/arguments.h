@@ -31,6 +31,11 @@ enum class misuse {
     not_a_grey_list,   // --greys: not distinct greys from 0 to 255, separated by commas
     too_many_greys,    // --greys: more greys than the colours hold
     tileset_without_map,
+    not_a_frame_size,  // --metasprites: not WxH, multiples of 8 (16 high with 8x16 sprites)
+    not_a_pivot,       // --pivot: not X,Y within the frame
+    needs_metasprites, // --pivot or --flips without --metasprites
+    map_with_metasprites,
+    metasprites_header_name, // a name <gb/metasprites.h> declares, with --metasprites
 };
 
 struct problem {
@@ -45,10 +50,10 @@ struct option_words {
     conversion_options options;
     bool map_named = false; // --map=MAPNAME
     std::string map_name;
-    bool help = false;       // --help
-    bool version = false;    // --version
-    std::string output_path; // --output=FILE: the C source to FILE, not standard output
-    std::string header_path; // --header=FILE: a header too
+    bool help = false;        // --help
+    bool version = false;     // --version
+    std::string output_path;  // --output=FILE: the C source to FILE, not standard output
+    std::string header_path;  // --header=FILE: a header too
     std::string tileset_path; // --tileset=IMAGE: its tiles numbered first
     problem wrong;
 };
@@ -97,6 +102,9 @@ std::string default_array_name(const std::string& image_path);
 
 // The map's name for an array's: a final "_tiles" made "_map", or "_map" appended.
 std::string default_map_name(const std::string& array_name);
+
+// The base of a sprite sheet's metasprite tables' names: the array's, without a final "_tiles".
+std::string metasprite_base(const std::string& array_name);
 
 // The request of an image's file, named, with option words: the map's name as --map gives it,
 // or made from the array's.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 namespace pindrel {
 
@@ -33,6 +34,75 @@ constexpr std::string_view reserved[] = {
     "__SDCC_MODEL_LARGE", "__SDCC_REVISION", "__SDCC_STACK_AUTO", "__SDCC_VERSION_MAJOR",
     "__SDCC_VERSION_MINOR", "__SDCC_VERSION_PATCH", "__SDCC_mos6502", "__SDCC_sm83", "__SDCC_z80"};
 
+// What <gb/metasprites.h> declares for a sprite sheet's C, which includes it: its own names
+// and those of <stdint.h>, whose types it uses.
+constexpr std::string_view metasprite_words[] = {"metasprite_t",
+                                                 "metasprite_end",
+                                                 "METASPR_ITEM",
+                                                 "METASPR_TERM",
+                                                 "move_metasprite",
+                                                 "move_metasprite_ex",
+                                                 "move_metasprite_vflip",
+                                                 "move_metasprite_hflip",
+                                                 "move_metasprite_hvflip",
+                                                 "move_metasprite_flipx",
+                                                 "move_metasprite_flipy",
+                                                 "move_metasprite_flipxy",
+                                                 "hide_metasprite",
+                                                 "hide_sprites_range",
+                                                 "__current_metasprite",
+                                                 "__current_base_tile",
+                                                 "__current_base_prop",
+                                                 "__render_shadow_OAM",
+                                                 "__move_metasprite",
+                                                 "__move_metasprite_vflip",
+                                                 "__move_metasprite_hflip",
+                                                 "__move_metasprite_hvflip",
+                                                 "__hide_metasprite",
+                                                 "intptr_t",
+                                                 "uintptr_t",
+                                                 "intmax_t",
+                                                 "uintmax_t",
+                                                 "INTPTR_MIN",
+                                                 "INTPTR_MAX",
+                                                 "UINTPTR_MAX",
+                                                 "INTMAX_MIN",
+                                                 "INTMAX_MAX",
+                                                 "UINTMAX_MAX",
+                                                 "INTMAX_C",
+                                                 "UINTMAX_C",
+                                                 "PTRDIFF_MIN",
+                                                 "PTRDIFF_MAX",
+                                                 "SIZE_MAX",
+                                                 "SIG_ATOMIC_MIN",
+                                                 "SIG_ATOMIC_MAX",
+                                                 "WCHAR_MIN",
+                                                 "WCHAR_MAX",
+                                                 "WINT_MIN",
+                                                 "WINT_MAX"};
+
+// <stdint.h>'s names for each width: int8_t, INT_FAST16_MAX, UINT32_C, ...
+bool stdint_width_name(std::string_view name) {
+    for (const std::string_view bits : {"8", "16", "32", "64"}) {
+        for (const std::string_view kind : {"", "_least", "_fast"}) {
+            const std::string type = std::string("int").append(kind).append(bits);
+            std::string macro = type;
+            std::transform(macro.begin(), macro.end(), macro.begin(),
+                           [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+            for (const std::string& word : {type + "_t", "u" + type + "_t", macro + "_MIN",
+                                            macro + "_MAX", "U" + macro + "_MAX"}) {
+                if (name == word) {
+                    return true;
+                }
+            }
+            if (kind.empty() && (name == macro + "_C" || name == "U" + macro + "_C")) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
@@ -47,6 +117,12 @@ bool is_c_identifier(std::string_view name) {
 
 bool reserved_in_c(std::string_view name) {
     return std::find(std::begin(reserved), std::end(reserved), name) != std::end(reserved);
+}
+
+bool declared_for_metasprites(std::string_view name) {
+    return std::find(std::begin(metasprite_words), std::end(metasprite_words), name) !=
+               std::end(metasprite_words) ||
+           stdint_width_name(name);
 }
 
 } // namespace pindrel

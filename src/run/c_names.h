@@ -14,4 +14,8 @@ bool is_c_identifier(std::string_view name);
 // compile.
 bool reserved_in_c(std::string_view name);
 
+// A name that the header a sprite sheet's C includes, <gb/metasprites.h>, declares: the
+// metasprite type, its functions and macros, and <stdint.h>'s types and limits.
+bool declared_for_metasprites(std::string_view name);
+
 } // namespace pindrel

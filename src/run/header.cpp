@@ -1,6 +1,7 @@
 #include "run/header.h"
 
 #include "output/c_header.h"
+#include "output/c_metasprites.h"
 #include "platform/platform.h"
 
 namespace pindrel {
@@ -29,6 +30,10 @@ std::vector<c_define> defines_of(const request& asked, const conversion* result)
         defines.push_back({map + "_HEIGHT", static_cast<std::uint64_t>(image.height) / 8});
         defines.push_back({map + "_FIRST_TILE", asked.options.first_tile});
     }
+    if (asked.options.metasprites) {
+        defines.push_back({in_capitals(frames_name(metasprite_base(asked.array_name))) + "_COUNT",
+                           result ? result->frames.size() : 0});
+    }
     return defines;
 }
 
@@ -56,10 +61,20 @@ std::string header_text(const request& asked, const conversion& result) {
     if (!result.tiles.empty()) { // none, where every tile is the tileset's
         arrays.push_back({asked.array_name, result.tiles.size()});
     }
+    if (asked.options.metasprites) {
+        const std::string base = metasprite_base(asked.array_name);
+        for (std::size_t k = 0; k < result.frames.size(); ++k) {
+            arrays.push_back(
+                {frame_name(base, k), result.frames[k].size() + 1, "const metasprite_t"});
+        }
+        arrays.push_back({frames_name(base), result.frames.size(), "const metasprite_t* const"});
+    }
     if (asked.options.map) {
         arrays.push_back({asked.map_name, result.map.size()});
     }
-    return c_header(include_guard(asked.header_path), defines_of(asked, &result), arrays);
+    return c_header(include_guard(asked.header_path),
+                    asked.options.metasprites ? metasprites_include : "",
+                    defines_of(asked, &result), arrays);
 }
 
 } // namespace pindrel

@@ -65,6 +65,16 @@ std::string message_for(const problem& wrong) {
         return filled(text::too_many_greys, {wrong.subject});
     case misuse::tileset_without_map:
         return text::tileset_without_map;
+    case misuse::not_a_frame_size:
+        return filled(text::not_a_frame_size, {wrong.subject});
+    case misuse::not_a_pivot:
+        return filled(text::not_a_pivot, {wrong.subject});
+    case misuse::needs_metasprites:
+        return filled(text::needs_metasprites, {wrong.subject});
+    case misuse::map_with_metasprites:
+        return text::map_with_metasprites;
+    case misuse::metasprites_header_name:
+        return filled(text::metasprites_header_name, {wrong.subject});
     case misuse::none:
         break;
     }
@@ -76,12 +86,10 @@ std::string message_for(const problem& wrong) {
 std::string message_for(const conversion& result, const std::string& path,
                         const std::string& tileset_path) {
     const auto image = result.image();
-    const auto column = std::to_string(image.width > 0 ? result.pixel % static_cast<std::size_t>(
-                                                                           image.width)
-                                                       : 0);
-    const auto row = std::to_string(image.width > 0 ? result.pixel / static_cast<std::size_t>(
-                                                                        image.width)
-                                                    : 0);
+    const auto column =
+        std::to_string(image.width > 0 ? result.pixel % static_cast<std::size_t>(image.width) : 0);
+    const auto row =
+        std::to_string(image.width > 0 ? result.pixel / static_cast<std::size_t>(image.width) : 0);
     switch (result.what) {
     case conversion::outcome::converted:
         break;
@@ -108,15 +116,22 @@ std::string message_for(const conversion& result, const std::string& path,
         return text::more_than_one_opaque_color;
     case conversion::outcome::too_many_tiles:
         if (result.tileset) {
-            return filled(text::too_many_tiles_with_tileset,
-                          {std::to_string(result.tileset_tiles),
-                           std::to_string(result.distinct_tiles),
-                           std::to_string(256 - result.tile_limit),
-                           std::to_string(result.tile_limit)});
+            return filled(
+                text::too_many_tiles_with_tileset,
+                {std::to_string(result.tileset_tiles), std::to_string(result.distinct_tiles),
+                 std::to_string(256 - result.tile_limit), std::to_string(result.tile_limit)});
         }
         return filled(text::too_many_tiles,
                       {std::to_string(result.distinct_tiles),
                        std::to_string(256 - result.tile_limit), std::to_string(result.tile_limit)});
+    case conversion::outcome::not_whole_frames:
+        return filled(text::not_whole_frames,
+                      {std::to_string(image.width), std::to_string(image.height),
+                       std::to_string(result.frame_width), std::to_string(result.frame_height)});
+    case conversion::outcome::too_many_sprite_tiles:
+        return filled(text::too_many_sprite_tiles, {std::to_string(result.distinct_tiles)});
+    case conversion::outcome::sprites_too_far_apart:
+        return filled(text::sprites_too_far_apart, {std::to_string(result.frame)});
     case conversion::outcome::tileset_refused: {
         const std::string own = message_for(*result.tileset, tileset_path);
         constexpr std::string_view first_words = "(;^_^) Oopsie! ";

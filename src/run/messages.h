@@ -111,6 +111,27 @@ inline constexpr const char* too_many_greys =
     "one fewer with --transparent).\n";
 inline constexpr const char* tileset_without_map =
     "(;^_^) Oopsie! The option --tileset needs --map.\n";
+inline constexpr const char* not_a_frame_size =
+    "(;^_^) Oopsie! The option %s takes a frame's width and height in pixels, WxH, each a "
+    "multiple of 8 (the height of 16 with --sprites=8x16).\n";
+inline constexpr const char* not_a_pivot =
+    "(;^_^) Oopsie! The option %s takes a point of the frame, X,Y, in pixels from its top "
+    "left.\n";
+inline constexpr const char* needs_metasprites =
+    "(;^_^) Oopsie! The option %s needs --metasprites.\n";
+inline constexpr const char* map_with_metasprites =
+    "(;^_^) Oopsie! The options --map and --metasprites do not go together.\n";
+inline constexpr const char* metasprites_header_name =
+    "(;^_^) Oopsie! The name \"%s\" is one that <gb/metasprites.h> declares, which a sprite "
+    "sheet's C includes.\n";
+// A sheet's size, then a frame's.
+inline constexpr const char* not_whole_frames =
+    "(;^_^) Oopsie! The image of %sx%s pixels is not a whole number of %sx%s frames.\n";
+inline constexpr const char* too_many_sprite_tiles =
+    "(;^_^) Oopsie! The sheet's sprites need %s distinct tiles; sprite tiles number 256.\n";
+inline constexpr const char* sprites_too_far_apart =
+    "(;^_^) Oopsie! The sprites of frame %s lie too far apart for a metasprite (offsets from "
+    "-127 to 127).\n";
 
 // Refusals that the options bring: the pixel (at column, row) and its alpha; a grey.
 inline constexpr const char* partly_see_through =

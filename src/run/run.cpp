@@ -4,6 +4,7 @@
 
 #include "input/input.h"
 #include "output/c_array.h"
+#include "output/c_metasprites.h"
 #include "platform/platform.h"
 #include "run/header.h"
 #include "run/messages.h"
@@ -50,8 +51,22 @@ int report(const request& asked, const conversion& result, std::FILE* out, std::
         std::fputs(message_for(result, asked.image_path, asked.tileset_path).c_str(), err);
         return exit_failure;
     }
-    if (!result.tiles.empty()) { // a scene all of whose tiles are the tileset's has none
+    if (asked.options.metasprites) {
+        std::fwrite(metasprites_include.data(), 1, metasprites_include.size(), out);
+    }
+    // None where every tile is a tileset's, or every frame of a sheet empty: C has no empty array.
+    if (!result.tiles.empty()) {
         write_c_array(out, asked.array_name, result.tiles);
+    }
+    if (asked.options.metasprites) {
+        std::vector<std::vector<sprite_item>> frames;
+        for (const auto& frame : result.frames) {
+            auto& items = frames.emplace_back();
+            for (const auto& item : frame) {
+                items.push_back({item.dy, item.dx, item.tile, item.props});
+            }
+        }
+        write_metasprites(out, metasprite_base(asked.array_name), frames);
     }
     if (asked.options.map) {
         // A row of the map a line.
@@ -128,8 +143,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     }
     // Every image read whole before the box closes.
     const auto input = read_input(cmd.asked.image_path);
-    const auto tileset = cmd.asked.tileset_path.empty() ? std::nullopt
-                                                         : read_input(cmd.asked.tileset_path);
+    const auto tileset =
+        cmd.asked.tileset_path.empty() ? std::nullopt : read_input(cmd.asked.tileset_path);
     const auto bytes_of = [](const std::optional<input_bytes>& read) {
         return read ? std::optional(read->bytes()) : std::nullopt;
     };
