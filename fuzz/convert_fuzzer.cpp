@@ -5,10 +5,13 @@
 // decoder shows up here as a finding.
 //
 // The input's first two bytes choose the options, so that every option and combination is
-// reached: byte 0's bits are --map, --1bpp, --sprites=8x16 and a first tile (byte 1) for the
-// map; the rest is the image. (scripts/fuzz gives each seed image every combination.)
+// reached. Byte 0's bits: --map, --1bpp, --sprites=8x16, --first-tile (byte 1's number),
+// --transparent, --greys (a list byte 1 picks), --metasprites (a frame size byte 1 picks, its
+// top bits --pivot=0,0 and --flips), --tileset (the image itself). The rest is the image.
+// (scripts/fuzz gives each seed image a set of combinations.)
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,7 @@ constexpr std::uint64_t max_fuzzed_pixels = std::uint64_t{1} << 20;
 
 std::FILE* const nowhere = std::fopen("/dev/null", "w");
 
-std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t first_tile) {
+std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t pick) {
     std::vector<std::string> words;
     if (flags & 1) {
         words.emplace_back("--map");
@@ -35,7 +38,32 @@ std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t first_til
         words.emplace_back("--sprites=8x16");
     }
     if (flags & 8) {
-        words.push_back("--first-tile=" + std::to_string(first_tile));
+        words.push_back("--first-tile=" + std::to_string(pick));
+    }
+    if (flags & 16) {
+        words.emplace_back("--transparent");
+    }
+    if (flags & 32) { // 1 to 4 of the four greys, from one of them on
+        const char* const greys[] = {"0", "85", "170", "255"};
+        std::string list;
+        for (int k = 0; k <= (pick >> 2 & 3); ++k) {
+            list.append(k ? "," : "").append(greys[(pick + k) & 3]);
+        }
+        words.push_back("--greys=" + list);
+    }
+    if (flags & 64) { // frames of 8 to 32 pixels each way
+        const int high = (flags & 4) ? 16 : 8;
+        words.push_back("--metasprites=" + std::to_string(8 * (1 + (pick & 3))) + "x" +
+                        std::to_string(high * (1 + (pick >> 2 & 3))));
+        if (pick & 64) {
+            words.emplace_back("--pivot=0,0");
+        }
+        if (pick & 128) {
+            words.emplace_back("--flips");
+        }
+    }
+    if (flags & 128) {
+        words.emplace_back("--tileset=itself");
     }
     return words;
 }
@@ -56,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto asked = pindrel::request_for("fuzzed", "tiles", read);
     asked.header_path = "fuzzed.h";
-    const auto result = pindrel::convert_image(image, asked.options);
+    const auto result = pindrel::convert_image(
+        image, asked.options, {}, asked.tileset_path.empty() ? std::nullopt : std::optional(image));
     pindrel::report(asked, result, nowhere, nowhere, nowhere);
     return 0;
 }

@@ -25,6 +25,21 @@ export interface ConvertOptions {
   greys?: number[];
   /** --tileset: an image whose distinct tiles a map numbers first (with map). */
   tileset?: Uint8Array | { bytes: Uint8Array; fileName?: string };
+  /** --metasprites=WxH: a sprite sheet of frames W x H pixels, each a metasprite table. */
+  metasprites?: `${number}x${number}`;
+  /** --pivot=X,Y: with metasprites, the frame's point the sprite's position names. */
+  pivot?: [number, number];
+  /** --flips: with metasprites, a mirrored tile is the one before it, flipped. */
+  flips?: boolean;
+}
+
+/** One hardware sprite of a metasprite: its offset from the one before (the first's from the
+ *  pivot), its tile's number, and its properties (0x20 flipped left-right, 0x40 top-bottom). */
+export interface MetaspriteItem {
+  dy: number;
+  dx: number;
+  tile: number;
+  props: number;
 }
 
 /** What the command line writes for the same bytes and options, and what it is made of. */
@@ -43,6 +58,8 @@ export type ConvertResult =
       map?: Uint8Array;
       /** With a map: how many distinct tiles the image holds (not the tileset's). */
       distinctTiles?: number;
+      /** With metasprites: each frame's sprites, as its table lists them. */
+      frames?: MetaspriteItem[][];
       /** The image's size in pixels. */
       width: number;
       height: number;

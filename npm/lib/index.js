@@ -55,7 +55,7 @@ const misuse = (message) => new Misuse(message.replace(/\n$/, ''));
 
 // The options object as the command line's words.
 const known = new Set(['name', 'fileName', 'map', 'firstTile', 'sprites', 'oneBit', 'header',
-  'transparent', 'greys', 'tileset']);
+  'transparent', 'greys', 'tileset', 'metasprites', 'pivot', 'flips']);
 function wordsOf(options) {
   for (const key of Object.keys(options)) {
     if (!known.has(key)) {
@@ -85,6 +85,13 @@ function wordsOf(options) {
   if (options.greys !== undefined) {
     words.push(`--greys=${[].concat(options.greys).join(',')}`);
   }
+  if (options.metasprites !== undefined) {
+    words.push(`--metasprites=${options.metasprites}`);
+  }
+  if (options.pivot !== undefined) {
+    words.push(`--pivot=${[].concat(options.pivot).join(',')}`);
+  }
+  flag('flips', '--flips');
   let tileset = null;
   if (options.tileset !== undefined) {
     const given = options.tileset;
@@ -160,6 +167,11 @@ function attempt(module, bytes, options, words, tileset, clock) {
       width,
       height,
       distinctTiles: exports.pindrel_distinct_tiles(result),
+      frames: Array.from({ length: exports.pindrel_frame_count(result) }, (_, k) =>
+        Array.from({ length: exports.pindrel_frame_size(result, k) }, (_, i) => {
+          const [dy, dx, tile, props] = [0, 1, 2, 3].map((field) => exports.pindrel_frame_item(result, k, i, field));
+          return { dy, dx, tile, props };
+        })),
     };
   });
   return { ending, out: output[1].join(''), err: decoder.decode(joined(output[2])) };
@@ -202,6 +214,7 @@ async function convert(bytes, options = {}) {
     ...(result.header ? { header: result.header } : {}),
     tiles: result.tiles,
     ...(words.some((word) => word.startsWith('--map')) ? { map: result.map, distinctTiles: result.distinctTiles } : {}),
+    ...(words.some((word) => word.startsWith('--metasprites')) ? { frames: result.frames } : {}),
     width: result.width,
     height: result.height,
   };

@@ -171,3 +171,19 @@ PINDREL_EXPORT(pindrel_tiles) const std::uint8_t* pindrel_tiles(const page_resul
 PINDREL_EXPORT(pindrel_tiles_size) std::size_t pindrel_tiles_size(const page_result* result) {
     return result->conversion.tiles.size();
 }
+
+// With --metasprites: how many frames, and frame k's hardware sprites, each four 32-bit numbers
+// (dy, dx, tile, properties) in the order of its table.
+PINDREL_EXPORT(pindrel_frame_count) std::size_t pindrel_frame_count(const page_result* result) {
+    return result->conversion.frames.size();
+}
+PINDREL_EXPORT(pindrel_frame_size)
+std::size_t pindrel_frame_size(const page_result* result, std::size_t k) {
+    return result->conversion.frames.at(k).size();
+}
+PINDREL_EXPORT(pindrel_frame_item)
+std::int32_t pindrel_frame_item(const page_result* result, std::size_t k, std::size_t i,
+                                int field) {
+    const auto& item = result->conversion.frames.at(k).at(i);
+    return field == 0 ? item.dy : field == 1 ? item.dx : field == 2 ? item.tile : item.props;
+}

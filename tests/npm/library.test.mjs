@@ -48,6 +48,7 @@ const optionSets = [
   [{ sprites: '8x16' }, ['--sprites=8x16']],
   [{ transparent: true }, ['--transparent']],
   [{ greys: [255, 170, 85, 0] }, ['--greys=255,170,85,0']],
+  [{ metasprites: '16x16', pivot: [0, 16], flips: true }, ['--metasprites=16x16', '--pivot=0,16', '--flips']],
 ];
 
 test('every image the project holds: the command line\'s bytes, message and status, under each option', async () => {
@@ -91,6 +92,15 @@ test('what a conversion is made of: the tiles, the map, the size, the header', a
   assert.equal(withSet.ok, true);
   assert.equal(withSet.tiles.length, 0, 'every tile is the tileset\'s');
   assert.match(withSet.text, /^const unsigned char image_map\[\]/);
+  // A sprite sheet: each frame's items, as its table lists them.
+  const sheet = await convert(bytes, { metasprites: '16x32', flips: true });
+  assert.equal(sheet.ok, true);
+  const tables = [...sheet.text.matchAll(/const metasprite_t image_metasprite\d+\[\] = \{\n([^}]*)\};/g)]
+    .map((table) => [...table[1].matchAll(/METASPR_ITEM\((-?\d+), (-?\d+), (\d+), 0x([0-9A-F]{2})\)/g)]
+      .map((m) => ({ dy: Number(m[1]), dx: Number(m[2]), tile: Number(m[3]), props: parseInt(m[4], 16) })));
+  assert.equal(tables.length, 2);
+  assert.deepEqual(sheet.frames, tables);
+  assert.equal((await convert(bytes)).frames, undefined);
 });
 
 test('misuse: a rejected promise with the command line\'s message; a refusal resolves', async () => {
@@ -101,6 +111,8 @@ test('misuse: a rejected promise with the command line\'s message; a refusal res
     [{ sprites: '16x16' }, ['--sprites=16x16', 'flower.png']],
     [{ map: 'flower_tiles', name: 'flower_tiles' }, ['--map=flower_tiles', 'flower.png', 'flower_tiles']],
     [{ tileset: bytes }, ['--tileset=tileset', 'flower.png']],
+    [{ metasprites: '16x16', pivot: [17, 0] }, ['--metasprites=16x16', '--pivot=17,0', 'flower.png']],
+    [{ flips: true }, ['--flips', 'flower.png']],
   ];
   for (const [options, args] of cases) {
     const run = spawnSync(pindrel, args, { cwd: path.join(root, 'examples') });

@@ -29,3 +29,8 @@ export async function tilesOf(bytes: Uint8Array): Promise<Uint8Array | string> {
 }
 
 export const sprites = convert(new Uint8Array(), { sprites: '8x16' });
+
+export async function firstSprite(bytes: Uint8Array): Promise<number> {
+  const result = await convert(bytes, { metasprites: '32x32', pivot: [16, 31], flips: true });
+  return result.ok ? (result.frames?.[0]?.[0]?.props ?? 0) | (result.frames?.[0]?.[0]?.tile ?? 0) : -1;
+}
