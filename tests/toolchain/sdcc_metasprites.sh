@@ -11,10 +11,12 @@
 #     flip bits, colour 0 not drawn) where it lies in the sheet: the drawing is the sheet, pixel
 #     by pixel. For a sheet whose second frame is the first mirrored, with --flips; for 8x16
 #     sprites, turned upside down too; and for 1-bit tiles.
-#   sdcc_metasprites.sh PINDREL TILE_CHECK
+#   - the README's program compiles, after the command its comment gives.
+#   sdcc_metasprites.sh PINDREL TILE_CHECK README
 source "$(dirname "$0")/common.sh"
 pindrel=$1
 tile_check=$2
+readme=$3
 need sdcc
 need cc
 
@@ -211,4 +213,17 @@ done
     "$(sed -n 's/^#define PLAIN_TILES_COUNT //p' "$scratch/plain.h")" ] ||
     fail "the mirrored frame's tiles are written again"
 
-echo "sdcc -msm83: metasprite sheets from the header alone, linked with their sources, with no warning; each frame drawn back from its sprites is the sheet's"
+# The README's program, after the command in its comment (on a sheet of the head and its mirror).
+program=$(awk '/^```c$/ { inside = 1; text = ""; next }
+    /^```$/ { if (inside && text ~ /"hero.h"/) { printf "%s", text; exit } inside = 0 }
+    inside { text = text $0 "\n" }' "$readme")
+[ -n "$program" ] || fail "the README lacks the program that includes hero.h"
+command=$(printf '%s\n' "$program" | sed -n 's|.*"hero.h" // pindrel ||p')
+cp "$scratch/walk.pgm" "$scratch/hero.png"
+# shellcheck disable=SC2086 # the command's words
+(cd "$scratch" && "$pindrel" $command) || fail "the README's command: pindrel $command"
+printf '%s\n' "$program" >"$scratch/readme_program.c"
+sdcc_compile hero.c
+sdcc_compile readme_program.c
+
+echo "sdcc -msm83: the README's program and metasprite sheets from the header alone, linked with their sources, with no warning; each frame drawn back from its sprites is the sheet's"
