@@ -1,11 +1,13 @@
 // Writes a four-grey PNG for the benchmarks.
-//   make_bench_image blocky|noisy|flat|tiles256|crafted WIDTH HEIGHT OUT.png
+//   make_bench_image blocky|noisy|flat|tiles256|crafted|sheet WIDTH HEIGHT OUT.png
 // blocky: a random grey per 8x8 block with a one-pixel diagonal in another grey;
 // noisy: a random grey per pixel;
 // flat: a random grey per 256x256 area, the kind of picture that decodes fastest;
 // tiles256: every 8x8 cell one of 256 tiles of random pixels, each of them used;
 // crafted: every cell a distinct tile of those chosen against an unkeyed hash table
-// (tests/support/crafted_tiles.h).
+// (tests/support/crafted_tiles.h);
+// sheet: a sprite sheet, every 8x8 cell empty (white, colour 0) or one of 64 tiles of random
+// pixels, mirrored at random, so that the sheet holds 256 distinct tiles, 64 with flips.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -18,9 +20,9 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fputs(
-            "usage: make_bench_image blocky|noisy|flat|tiles256|crafted WIDTH HEIGHT OUT.png\n",
-            stderr);
+        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256|crafted|sheet WIDTH HEIGHT "
+                   "OUT.png\n",
+                   stderr);
         return 2;
     }
     const std::string kind = argv[1];
@@ -39,6 +41,29 @@ int main(int argc, char** argv) {
     } else if (kind == "noisy") {
         for (auto& p : pixels) {
             p = greys[random() % 4];
+        }
+    } else if (kind == "sheet") {
+        std::vector<unsigned char> tiles(64 * 64);
+        for (auto& p : tiles) {
+            p = greys[random() % 4];
+        }
+        for (int cell = 0; cell < (width / 8) * (height / 8); ++cell) {
+            // The first 256 cells take each tile in each mirror in turn; the rest, any or none.
+            const unsigned pick = cell < 256 ? static_cast<unsigned>(cell) : random() % 320;
+            const int cx = cell % (width / 8) * 8;
+            const int cy = cell / (width / 8) * 8;
+            const std::size_t tile = pick % 64;
+            const bool flip_x = pick / 64 % 2 == 1;
+            const bool flip_y = pick / 128 % 2 == 1;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    at(cx + x, cy + y) =
+                        pick >= 256
+                            ? 255
+                            : tiles[tile * 64 + static_cast<std::size_t>((flip_y ? 7 - y : y) * 8 +
+                                                                         (flip_x ? 7 - x : x))];
+                }
+            }
         }
     } else if (kind == "tiles256") {
         std::vector<unsigned char> tiles(256 * 64);

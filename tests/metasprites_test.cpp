@@ -495,6 +495,18 @@ TEST_F(Metasprites, Refusals) {
     const std::string many_png = write_png("many.png", many.width, 8, greys_of(many));
     const picture enough = numbered(256);
     const std::string enough_png = write_png("enough.png", enough.width, 8, greys_of(enough));
+    // 260 tiles, then the first 40 of them mirrored: 300 tiles, or 260 with flips.
+    const picture mirrored = [&] {
+        const picture tiles = numbered(260);
+        std::vector<picture> cells;
+        for (int t = 0; t < 300; ++t) {
+            const picture tile = tiles.crop(8 * (t % 260), 0, 8, 8);
+            cells.push_back(t < 260 ? tile : tile.mirrored(t % 2 == 0, t % 3 == 0 || t % 2 == 1));
+        }
+        return beside(cells);
+    }();
+    const std::string mirrored_png =
+        write_png("mirrored.png", mirrored.width, 8, greys_of(mirrored));
     // Two sprites 128 pixels apart, and 127.
     picture wide{256, 8, bytes(256 * 8, 0)};
     wide.colour[0] = 1;
@@ -519,6 +531,10 @@ TEST_F(Metasprites, Refusals) {
         {{"--metasprites=8x8", many_png},
          "(;^_^) Oopsie! The sheet's sprites need 257 distinct tiles; sprite tiles number 256.\n"},
         {{"--metasprites=8x8", enough_png}, ""},
+        {{"--metasprites=8x8", mirrored_png},
+         "(;^_^) Oopsie! The sheet's sprites need 300 distinct tiles; sprite tiles number 256.\n"},
+        {{"--metasprites=8x8", "--flips", mirrored_png},
+         "(;^_^) Oopsie! The sheet's sprites need 260 distinct tiles; sprite tiles number 256.\n"},
         {{"--metasprites=8x16", "--sprites=8x16",
           write_png("tall.png", 8 * 129, 16,
                     [] {

@@ -113,6 +113,23 @@ function joined(pieces) {
   return all;
 }
 
+// With metasprites: each frame's sprites, from the module's four bytes an item.
+function framesOf(exports, result) {
+  const items = new Int8Array(exports.memory.buffer, exports.pindrel_frame_items(result),
+    4 * exports.pindrel_frame_items_size(result));
+  const frames = [];
+  for (let k = 0, begin = 0; k < exports.pindrel_frame_count(result); ++k) {
+    const end = exports.pindrel_frame_end(result, k);
+    const frame = [];
+    for (let i = begin; i < end; ++i) {
+      frame.push({ dy: items[4 * i], dx: items[4 * i + 1], tile: items[4 * i + 2] & 255, props: items[4 * i + 3] & 255 });
+    }
+    frames.push(frame);
+    begin = end;
+  }
+  return frames;
+}
+
 // One conversion in a module instance of its own, the decoding watched for `clock(rules)`
 // milliseconds: what the host's run says of it, and what was written.
 function attempt(module, bytes, options, words, tileset, clock) {
@@ -167,11 +184,7 @@ function attempt(module, bytes, options, words, tileset, clock) {
       width,
       height,
       distinctTiles: exports.pindrel_distinct_tiles(result),
-      frames: Array.from({ length: exports.pindrel_frame_count(result) }, (_, k) =>
-        Array.from({ length: exports.pindrel_frame_size(result, k) }, (_, i) => {
-          const [dy, dx, tile, props] = [0, 1, 2, 3].map((field) => exports.pindrel_frame_item(result, k, i, field));
-          return { dy, dx, tile, props };
-        })),
+      frames: framesOf(exports, result),
     };
   });
   return { ending, out: output[1].join(''), err: decoder.decode(joined(output[2])) };

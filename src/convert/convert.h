@@ -66,7 +66,7 @@ struct conversion {
     std::size_t pixel = 0;
     // With metasprites: each frame's hardware sprites, in reading order; the frame an outcome
     // names.
-    std::vector<std::vector<metasprite_item>> frames;
+    metasprite_frames frames;
     std::size_t frame = 0;
     std::int32_t frame_width = 0;
     std::int32_t frame_height = 0;

@@ -79,11 +79,6 @@ std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_o
     return set;
 }
 
-// A metasprite's offsets are 8-bit, and -128 ends its table.
-bool offset_fits(std::int32_t offset) {
-    return offset >= -127 && offset <= 127;
-}
-
 conversion cut_into_metasprites(conversion result, const colour_rule& rule,
                                 const conversion_options& options) {
     const auto& layout = *options.metasprites;
@@ -100,14 +95,10 @@ conversion cut_into_metasprites(conversion result, const colour_rule& rule,
         result.what = outcome::too_many_sprite_tiles;
         return result;
     }
-    for (std::size_t k = 0; k < sheet.frames.size(); ++k) {
-        for (const auto& item : sheet.frames[k]) {
-            if (!offset_fits(item.dy) || !offset_fits(item.dx)) {
-                result.what = outcome::sprites_too_far_apart;
-                result.frame = k;
-                return result;
-            }
-        }
+    if (sheet.too_far_apart) {
+        result.what = outcome::sprites_too_far_apart;
+        result.frame = *sheet.too_far_apart;
+        return result;
     }
     result.tiles = std::move(sheet.tiles);
     result.frames = std::move(sheet.frames);

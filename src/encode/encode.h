@@ -105,27 +105,43 @@ struct metasprite_layout {
     bool flips = false; // a tile that is another's mirror is that tile, flipped
 };
 
-// One hardware sprite of a frame: its offset from the one before (the first's from the pivot),
-// its tile's number (8x16: the upper tile's), and the flip bits of its properties.
+// One hardware sprite of a frame: its offset from the one before (the first's from the pivot,
+// each from -127 to 127: -128 ends a table), its tile's number (8x16: the upper tile's), and
+// the flip bits of its properties.
 struct metasprite_item {
-    std::int32_t dy = 0;
-    std::int32_t dx = 0;
+    std::int8_t dy = 0;
+    std::int8_t dx = 0;
     std::uint8_t tile = 0;
     std::uint8_t props = 0;
 };
 inline constexpr std::uint8_t flip_x = 0x20; // left-right
 inline constexpr std::uint8_t flip_y = 0x40; // top-bottom
 
+// Every frame's sprites, frame after frame.
+struct metasprite_frames {
+    std::vector<metasprite_item> items;
+    std::vector<std::size_t> ends; // where each frame's items end
+
+    std::size_t size() const { return ends.size(); }
+    std::span<const metasprite_item> operator[](std::size_t k) const {
+        const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+        return std::span(items).subspan(begin, ends[k] - begin);
+    }
+};
+
 struct metasprite_sheet {
     std::vector<std::uint8_t> tiles; // each distinct tile (8x16: pair) once, in first appearance
-    std::vector<std::vector<metasprite_item>> frames; // in reading order
-    std::uint64_t distinct = 0;                       // tiles in the pool, every one counted
+    metasprite_frames frames;        // in reading order
+    std::uint64_t distinct = 0;      // tiles in the pool, every one counted
+    // The first frame whose sprites lie further apart than an offset reaches, if any.
+    std::optional<std::size_t> too_far_apart;
 };
 
 // The frames of a sheet whose size is a whole number of them, read in reading order, each cut
 // into tiles (8x16 pairs, with tall sprites) in reading order, a tile or pair entirely of colour
 // 0 left out: colour 0 is what a sprite does not draw. Found in a tree of the tiles' bytes, in
-// n log n whatever they hold. Past 256 tiles, no tiles and no frames, only their count.
+// n log n whatever they hold. Past 256 tiles, no tiles and no frames, only their count; with a
+// frame too far apart, no tiles and no frames.
 metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rule,
                                  const tile_form& form, const metasprite_layout& layout);
 

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
-#include <map>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 #include "encode/encode.h"
 
@@ -16,20 +18,41 @@ struct unit {
     bool empty() const {
         return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
     }
-    bool operator<(const unit& other) const { return bytes < other.bytes; }
+    // Their bytes' order, eight at a time.
+    bool operator<(const unit& other) const {
+        for (std::size_t at = 0; at < 32; at += 8) {
+            const std::uint64_t a = big_endian(at);
+            const std::uint64_t b = other.big_endian(at);
+            if (a != b) {
+                return a < b;
+            }
+        }
+        return false;
+    }
+    std::uint64_t big_endian(std::size_t at) const {
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes.data() + at, 8);
+        return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+    }
 };
 
-std::uint8_t reversed(std::uint8_t byte) {
-    std::uint8_t out = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        out = static_cast<std::uint8_t>(out | (((byte >> bit) & 1) << (7 - bit)));
+// Each byte with its bits in the other order.
+constexpr std::array<std::uint8_t, 256> reversed_bytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            table[static_cast<std::size_t>(byte)] |=
+                static_cast<std::uint8_t>(((byte >> bit) & 1) << (7 - bit));
+        }
     }
-    return out;
-}
+    return table;
+}();
 
 // A unit mirrored left to right: every row's bits reversed.
 unit mirrored_x(unit u) {
-    std::transform(u.bytes.begin(), u.bytes.end(), u.bytes.begin(), reversed);
+    for (auto& byte : u.bytes) {
+        byte = reversed_bytes[byte];
+    }
     return u;
 }
 
@@ -46,86 +69,164 @@ unit mirrored_y(const unit& u, std::size_t row_bytes) {
     return out;
 }
 
+// The sheet's units in reading order, each `size` bytes: its tiles, or with tall sprites its
+// pairs (the order 8x16 sprites draw them in), `across` a row.
+struct units {
+    std::vector<std::uint8_t> bytes;
+    std::size_t across = 0;
+    std::size_t size = 0;
+
+    std::size_t count() const { return bytes.size() / size; }
+    unit at(std::size_t index) const {
+        unit u;
+        u.size = size;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(index * size), size,
+                    u.bytes.begin());
+        return u;
+    }
+};
+
+// How a unit is drawn: its tile's number and the flip bits.
+struct drawn {
+    std::uint8_t tile;
+    std::uint8_t props;
+};
+
+// The units found so far, each with how it is drawn: 1,024 at most (256 tiles and their
+// mirrors), kept sorted in one block and searched by halves.
+class unit_pool {
+  public:
+    const drawn* find(const unit& u) const {
+        const auto at = place(u);
+        return at != entries_.end() && !(u < at->key) ? &at->how : nullptr;
+    }
+    // A unit already there keeps how it was drawn first.
+    void add(const unit& u, drawn how) {
+        const auto at = place(u);
+        if (at == entries_.end() || u < at->key) {
+            entries_.insert(at, {u, how});
+        }
+    }
+
+  private:
+    struct entry {
+        unit key;
+        drawn how;
+    };
+    std::vector<entry>::const_iterator place(const unit& u) const {
+        return std::lower_bound(entries_.begin(), entries_.end(), u,
+                                [](const entry& e, const unit& key) { return e.key < key; });
+    }
+    std::vector<entry> entries_;
+};
+
+// How many distinct tiles the sheet's units hold, where they number more than a pool holds;
+// the units are the count's to change. With flips each becomes the least of its mirrors (the
+// same for all four); then they are sorted by their first four bytes as a number beside their
+// place, then by all their bytes: equal units fall together, at the cost of an integer's
+// comparison wherever the first bytes differ.
+std::uint64_t count_distinct(units sheet, bool flips, std::size_t row_bytes) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
+    order.reserve(sheet.count());
+    for (std::size_t i = 0; i < sheet.count(); ++i) {
+        unit u = sheet.at(i);
+        if (u.empty()) {
+            continue;
+        }
+        if (flips) {
+            const unit x_mirror = mirrored_x(u);
+            u = std::min({u, x_mirror, mirrored_y(u, row_bytes), mirrored_y(x_mirror, row_bytes)});
+            std::copy_n(u.bytes.begin(), sheet.size,
+                        sheet.bytes.begin() + static_cast<std::ptrdiff_t>(i * sheet.size));
+        }
+        order.emplace_back(static_cast<std::uint32_t>(u.big_endian(0) >> 32),
+                           static_cast<std::uint32_t>(i));
+    }
+    const auto compare = [&](std::uint32_t a, std::uint32_t b) {
+        return std::memcmp(sheet.bytes.data() + a * sheet.size, sheet.bytes.data() + b * sheet.size,
+                           sheet.size);
+    };
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : compare(a.second, b.second) < 0;
+    });
+    const auto distinct =
+        std::unique(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+            return a.first == b.first && compare(a.second, b.second) == 0;
+        });
+    return static_cast<std::uint64_t>(distinct - order.begin()) * (sheet.size / (row_bytes * 8));
+}
+
 } // namespace
 
 metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rule,
                                  const tile_form& form, const metasprite_layout& layout) {
-    // Every 8x8 tile of the sheet, in reading order.
-    const auto all = tiles_in_form(image, rule, {form.one_bit, false});
-    const std::size_t size = form.tile_size();
-    const std::size_t across = static_cast<std::size_t>(image.width) / 8;
-    const std::size_t row_bytes = form.one_bit ? 1 : 2;
     const int unit_height = form.tall_sprites ? 16 : 8;
-    const int frames_across = image.width / layout.width;
-    const int frames_down = image.height / layout.height;
+    units sheet_units{tiles_in_form(image, rule, form), static_cast<std::size_t>(image.width) / 8,
+                      form.tile_size() * static_cast<std::size_t>(unit_height / 8)};
+    const std::size_t row_bytes = form.one_bit ? 1 : 2;
+    const std::uint64_t unit_tiles = static_cast<std::uint64_t>(unit_height / 8);
 
     metasprite_sheet sheet;
-    // The pool, found by its bytes; past 256 tiles it goes on only to count them.
-    std::map<unit, std::uint8_t> pool;
-    const auto unit_at = [&](std::size_t cell_x, std::size_t cell_y) {
-        unit u;
-        for (int t = 0; t < unit_height / 8; ++t) {
-            const auto at = all.begin() +
-                            static_cast<std::ptrdiff_t>(
-                                ((cell_y + static_cast<std::size_t>(t)) * across + cell_x) * size);
-            std::copy_n(at, size, u.bytes.begin() + static_cast<std::ptrdiff_t>(u.size));
-            u.size += size;
-        }
-        return u;
-    };
-    for (int fy = 0; fy < frames_down; ++fy) {
-        for (int fx = 0; fx < frames_across; ++fx) {
-            std::vector<metasprite_item> items;
+    // Each tile written, and with flips its mirrors beside it (a symmetric tile's first: as it
+    // is, then left-right, then top-bottom).
+    unit_pool pool;
+    const auto fits = [](std::int32_t offset) { return offset >= -127 && offset <= 127; };
+    const auto frames =
+        static_cast<std::size_t>((image.width / layout.width) * (image.height / layout.height));
+    sheet.frames.items.reserve(sheet_units.count());
+    sheet.frames.ends.reserve(frames);
+    for (int fy = 0; fy < image.height / layout.height; ++fy) {
+        for (int fx = 0; fx < image.width / layout.width; ++fx) {
             std::int32_t last_x = layout.pivot_x;
             std::int32_t last_y = layout.pivot_y;
             for (int y = 0; y < layout.height; y += unit_height) {
                 for (int x = 0; x < layout.width; x += 8) {
-                    const auto cell_x = static_cast<std::size_t>((fx * layout.width + x) / 8);
-                    const auto cell_y = static_cast<std::size_t>((fy * layout.height + y) / 8);
-                    const unit u = unit_at(cell_x, cell_y);
+                    const unit u = sheet_units.at(
+                        static_cast<std::size_t>((fy * layout.height + y) / unit_height) *
+                            sheet_units.across +
+                        static_cast<std::size_t>((fx * layout.width + x) / 8));
                     if (u.empty()) {
                         continue; // colour 0 alone: not drawn
                     }
-                    metasprite_item item{y - last_y, x - last_x, 0, 0};
+                    const drawn* found = pool.find(u);
+                    drawn how = found ? *found : drawn{};
+                    if (!found) {
+                        if (sheet.distinct + unit_tiles > 256) { // refused: only the count
+                            return {{},
+                                    {},
+                                    count_distinct(std::move(sheet_units), layout.flips, row_bytes),
+                                    {}};
+                        }
+                        const auto number = static_cast<std::uint8_t>(sheet.distinct);
+                        how = {number, 0};
+                        pool.add(u, how);
+                        if (layout.flips) {
+                            const unit x_mirror = mirrored_x(u);
+                            pool.add(x_mirror, {number, flip_x});
+                            pool.add(mirrored_y(u, row_bytes), {number, flip_y});
+                            pool.add(mirrored_y(x_mirror, row_bytes), {number, flip_x | flip_y});
+                        }
+                        sheet.distinct += unit_tiles;
+                        sheet.tiles.insert(sheet.tiles.end(), u.bytes.begin(),
+                                           u.bytes.begin() + static_cast<std::ptrdiff_t>(u.size));
+                    }
+                    if (!fits(y - last_y) || !fits(x - last_x)) {
+                        sheet.too_far_apart =
+                            sheet.too_far_apart.value_or(sheet.frames.ends.size());
+                    }
+                    sheet.frames.items.push_back({static_cast<std::int8_t>(y - last_y),
+                                                  static_cast<std::int8_t>(x - last_x), how.tile,
+                                                  how.props});
                     last_x = x;
                     last_y = y;
-                    auto found = pool.find(u);
-                    if (found == pool.end() && layout.flips) {
-                        const unit x_mirror = mirrored_x(u);
-                        const unit y_mirror = mirrored_y(u, row_bytes);
-                        const struct {
-                            const unit& mirror;
-                            std::uint8_t props;
-                        } mirrors[] = {{x_mirror, flip_x},
-                                       {y_mirror, flip_y},
-                                       {mirrored_y(x_mirror, row_bytes), flip_x | flip_y}};
-                        for (const auto& m : mirrors) {
-                            if ((found = pool.find(m.mirror)) != pool.end()) {
-                                item.props = m.props;
-                                break;
-                            }
-                        }
-                    }
-                    if (found == pool.end()) {
-                        const std::uint64_t number = sheet.distinct;
-                        sheet.distinct += u.size / size;
-                        found = pool.emplace(u, static_cast<std::uint8_t>(number)).first;
-                        if (sheet.distinct <= 256) {
-                            sheet.tiles.insert(sheet.tiles.end(), u.bytes.begin(),
-                                               u.bytes.begin() +
-                                                   static_cast<std::ptrdiff_t>(u.size));
-                        }
-                    }
-                    item.tile = found->second;
-                    items.push_back(item);
                 }
             }
-            sheet.frames.push_back(std::move(items));
+            sheet.frames.ends.push_back(sheet.frames.items.size());
         }
     }
-    if (sheet.distinct > 256) { // only the count
+    if (sheet.too_far_apart) {
         sheet.tiles.clear();
-        sheet.frames.clear();
+        sheet.frames = {};
     }
     return sheet;
 }

@@ -1,5 +1,7 @@
 #include "output/c_metasprites.h"
 
+#include <charconv>
+
 namespace pindrel {
 
 namespace {
@@ -13,6 +15,11 @@ void flush_if_full(std::string& text, std::FILE* out) {
     }
 }
 
+void append_number(std::string& text, std::int32_t number) {
+    char digits[12];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 } // namespace
 
 std::string frame_name(std::string_view base, std::size_t k) {
@@ -23,38 +30,37 @@ std::string frames_name(std::string_view base) {
     return std::string(base).append("_metasprites");
 }
 
-void write_metasprites(std::FILE* out, std::string_view base,
-                       std::span<const std::vector<sprite_item>> frames) {
+void metasprite_writer::frame(std::span<const sprite_item> items) {
     constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-        text.append("const metasprite_t ").append(frame_name(base, k)).append("[] = {\n");
-        for (const auto& item : frames[k]) {
-            const char props[] = {'0', 'x', digits[item.props >> 4], digits[item.props & 15], 0};
-            text.append("\tMETASPR_ITEM(")
-                .append(std::to_string(item.dy))
-                .append(", ")
-                .append(std::to_string(item.dx))
-                .append(", ")
-                .append(std::to_string(item.tile))
-                .append(", ")
-                .append(props)
-                .append("),\n");
-        }
-        text.append("\tMETASPR_TERM\n};\n");
-        flush_if_full(text, out);
+    text_.append("const metasprite_t ").append(frame_name(base_, frames_++)).append("[] = {\n");
+    for (const auto& item : items) {
+        const char props[] = {'0', 'x', digits[item.props >> 4], digits[item.props & 15], ')',
+                              ',', '\n'};
+        text_.append("\tMETASPR_ITEM(");
+        append_number(text_, item.dy);
+        text_.append(", ");
+        append_number(text_, item.dx);
+        text_.append(", ");
+        append_number(text_, item.tile);
+        text_.append(", ").append(props, sizeof props);
     }
-    text.append("const metasprite_t* const ")
-        .append(frames_name(base))
+    text_.append("\tMETASPR_TERM\n};\n");
+    flush_if_full(text_, out_);
+}
+
+void metasprite_writer::finish() {
+    text_.append("const metasprite_t* const ")
+        .append(frames_name(base_))
         .append("[")
-        .append(std::to_string(frames.size()))
+        .append(std::to_string(frames_))
         .append("] = {\n");
-    for (std::size_t k = 0; k < frames.size(); ++k) {
-        text.append("\t").append(frame_name(base, k)).append(k + 1 < frames.size() ? ",\n" : "\n");
-        flush_if_full(text, out);
+    for (std::size_t k = 0; k < frames_; ++k) {
+        text_.append("\t").append(frame_name(base_, k)).append(k + 1 < frames_ ? ",\n" : "\n");
+        flush_if_full(text_, out_);
     }
-    text.append("};\n");
-    std::fwrite(text.data(), 1, text.size(), out);
+    text_.append("};\n");
+    std::fwrite(text_.data(), 1, text_.size(), out_);
+    text_.clear();
 }
 
 } // namespace pindrel

@@ -1,6 +1,6 @@
 // A sprite sheet's frames as GBDK's metasprite tables:
 //     const metasprite_t hero_metasprite0[] = {
-//     	METASPR_ITEM(-16, -16, 0, 0),
+//     	METASPR_ITEM(-16, -16, 0, 0x00),
 //     	METASPR_ITEM(0, 8, 1, 0x20),
 //     	METASPR_TERM
 //     };
@@ -35,7 +35,19 @@ inline constexpr std::string_view metasprites_include = "#include <gb/metasprite
 std::string frame_name(std::string_view base, std::size_t k);
 std::string frames_name(std::string_view base);
 
-void write_metasprites(std::FILE* out, std::string_view base,
-                       std::span<const std::vector<sprite_item>> frames);
+// Writes the tables as they come, frame by frame, in blocks; then, on `finish`, the table of
+// the frames.
+class metasprite_writer {
+  public:
+    metasprite_writer(std::FILE* out, std::string_view base) : out_(out), base_(base) {}
+    void frame(std::span<const sprite_item> items);
+    void finish();
+
+  private:
+    std::FILE* out_;
+    std::string base_;
+    std::string text_;
+    std::size_t frames_ = 0;
+};
 
 } // namespace pindrel

@@ -172,18 +172,22 @@ PINDREL_EXPORT(pindrel_tiles_size) std::size_t pindrel_tiles_size(const page_res
     return result->conversion.tiles.size();
 }
 
-// With --metasprites: how many frames, and frame k's hardware sprites, each four 32-bit numbers
-// (dy, dx, tile, properties) in the order of its table.
+// With --metasprites: every frame's hardware sprites, frame after frame, four bytes each (dy and
+// dx as signed bytes, the tile's number, the properties); how many there are; and where frame k's
+// end, for the frames from 0 to pindrel_frame_count.
+static_assert(sizeof(pindrel::metasprite_item) == 4);
+PINDREL_EXPORT(pindrel_frame_items)
+const pindrel::metasprite_item* pindrel_frame_items(const page_result* result) {
+    return result->conversion.frames.items.data();
+}
+PINDREL_EXPORT(pindrel_frame_items_size)
+std::size_t pindrel_frame_items_size(const page_result* result) {
+    return result->conversion.frames.items.size();
+}
 PINDREL_EXPORT(pindrel_frame_count) std::size_t pindrel_frame_count(const page_result* result) {
     return result->conversion.frames.size();
 }
-PINDREL_EXPORT(pindrel_frame_size)
-std::size_t pindrel_frame_size(const page_result* result, std::size_t k) {
-    return result->conversion.frames.at(k).size();
-}
-PINDREL_EXPORT(pindrel_frame_item)
-std::int32_t pindrel_frame_item(const page_result* result, std::size_t k, std::size_t i,
-                                int field) {
-    const auto& item = result->conversion.frames.at(k).at(i);
-    return field == 0 ? item.dy : field == 1 ? item.dx : field == 2 ? item.tile : item.props;
+PINDREL_EXPORT(pindrel_frame_end)
+std::size_t pindrel_frame_end(const page_result* result, std::size_t k) {
+    return k < result->conversion.frames.size() ? result->conversion.frames.ends[k] : 0;
 }

@@ -59,14 +59,16 @@ int report(const request& asked, const conversion& result, std::FILE* out, std::
         write_c_array(out, asked.array_name, result.tiles);
     }
     if (asked.options.metasprites) {
-        std::vector<std::vector<sprite_item>> frames;
-        for (const auto& frame : result.frames) {
-            auto& items = frames.emplace_back();
-            for (const auto& item : frame) {
+        metasprite_writer tables(out, metasprite_base(asked.array_name));
+        std::vector<sprite_item> items;
+        for (std::size_t k = 0; k < result.frames.size(); ++k) {
+            items.clear();
+            for (const auto& item : result.frames[k]) {
                 items.push_back({item.dy, item.dx, item.tile, item.props});
             }
+            tables.frame(items);
         }
-        write_metasprites(out, metasprite_base(asked.array_name), frames);
+        tables.finish();
     }
     if (asked.options.map) {
         // A row of the map a line.
