@@ -112,7 +112,7 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
                          std::optional<std::span<const std::uint8_t>> tileset) {
     conversion result;
     load_options how = load;
-    how.with_alpha = options.transparent;
+    how.with_alpha = options.transparent || load.with_alpha;
     std::vector<std::span<const std::uint8_t>> inputs{bytes};
     if (tileset) {
         inputs.push_back(*tileset);
@@ -124,6 +124,10 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
     }
     if (decoded[0].image) {
         result.picture = std::move(decoded[0].image);
+        if (!options.transparent) { // seen, not counted
+            result.alpha_seen = std::move(result.picture->alpha_values);
+            result.picture->alpha_values.clear();
+        }
     }
     std::optional<colour_rule> rule;
     if (result.picture) {

@@ -76,7 +76,7 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
     if (!result->options.wrong) {
         result->conversion = pindrel::convert_request(
             pindrel::request_for(result->file, result->default_name, result->options),
-            {readable(bytes, size), readable(tileset, tileset_size)});
+            {readable(bytes, size), readable(tileset, tileset_size)}, nullptr, true);
         result->greys = result->conversion.greys();
     }
     std::free(bytes);
@@ -127,6 +127,19 @@ PINDREL_EXPORT(pindrel_header) const char* pindrel_header(const page_result* res
 
 PINDREL_EXPORT(pindrel_free) void pindrel_free(page_result* result) {
     delete result;
+}
+
+// Whether the option words were misuse: nothing was converted, and pindrel_write tells why.
+PINDREL_EXPORT(pindrel_options_refused) int pindrel_options_refused(const page_result* result) {
+    return result->options.wrong ? 1 : 0;
+}
+
+// Each pixel's alpha, as the picture's greys (0 see-through, 255 opaque), whether the options
+// count it or not: none (null) where every pixel is opaque.
+PINDREL_EXPORT(pindrel_alpha) const std::uint8_t* pindrel_alpha(const page_result* result) {
+    const auto& c = result->conversion;
+    const auto counted = c.image().alpha;
+    return !counted.empty() ? counted.data() : c.alpha_seen.empty() ? nullptr : c.alpha_seen.data();
 }
 
 // The name the command line gives the file, NUL-terminated.

@@ -21,7 +21,7 @@ void print_info(std::FILE* out) {
 } // namespace
 
 conversion convert_request(const request& asked, const request_bytes& bytes,
-                           const platform::output_files* files) {
+                           const platform::output_files* files, bool see_alpha) {
     conversion unread;
     unread.reason = refusal::cannot_read;
     if (!bytes.image) {
@@ -37,7 +37,7 @@ conversion convert_request(const request& asked, const request_bytes& bytes,
     // could not read.
     const std::string cannot_open = unable_to_open(asked.image_path);
     platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
-    return convert_image(*bytes.image, asked.options, {&box, files}, bytes.tileset);
+    return convert_image(*bytes.image, asked.options, {&box, files, see_alpha}, bytes.tileset);
 }
 
 int tell_misuse(const problem& wrong, std::FILE* err) {
