@@ -69,7 +69,7 @@ async function next() {
       stop(data);
     }
   };
-  worker.postMessage({ id, ...message }, message.bytes ? [message.bytes] : []);
+  worker.postMessage({ id, ...message }, [message.bytes, message.tileset].filter(Boolean));
 }
 
 function queue(job) {
@@ -80,14 +80,20 @@ function queue(job) {
 }
 
 // `pindrel [OPTIONS] FILE` on an image's bytes (a File, or bytes made here), OPTIONS the command
-// line's words. Resolves with { handle, defaultName, picture } (the name the command line gives
-// the file; the decoded picture with its grey counts, tile bytes and map), or with { ended }, the
-// status and message of a run the box ended; or with null, for a conversion forgotten before it
-// started.
-export function convert(source, fileName, options) {
+// line's words, `tileset` the source of the image they name with --tileset (or null). Resolves
+// with { handle, defaultName, optionsRefused, picture } (the name the command line gives the
+// file; whether the words were misuse; the decoded picture with its grey counts, alpha, tile
+// bytes, map and a sprite sheet's frames), or with { ended }, the status and message of a run
+// the box ended; or with null, for a conversion forgotten before it started.
+export function convert(source, fileName, options, tileset = null) {
   return queue({
     convert: true,
-    message: async () => ({ op: 'convert', bytes: await bytesOf(source), fileName, options }),
+    message: async () => {
+      const set = tileset && await bytesOf(tileset);
+      return {
+        op: 'convert', bytes: await bytesOf(source), fileName, options, tileset: set && set.byteLength > 0 ? set : null,
+      };
+    },
   }).then((answer) => answer && (answer.converted
     ? { ...answer.converted, handle: { generation, of: answer.converted.handle } }
     : { ended: answer.ended }));

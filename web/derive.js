@@ -1,29 +1,44 @@
 // What the page shows, derived from the store's state alone: pure functions of `state`, which the
 // actions (main.js) and render(state) (render.js) both read through. Each rule the page keeps is
-// written here once.
+// written here once; the rules of the options themselves are the tool's, which judges the words
+// the page gives it as it judges the command line's.
 import { bestKept, greyLevels } from './mend.js';
 import { distinctName } from './names.js';
 
-// The options the tool is given: an 8 x 16 sprites' order has no map, so a map leaves it out.
-export const tallSpritesAllowed = (options) => !options.map;
+// What goes with a map and what does not: 8x16 sprites' order and sprite sheets have no map; a
+// tileset is a map's.
+export const withoutMap = (options) => !options.map;
 export function effectiveOptions(options) {
-  return { ...options, tallSprites: options.tallSprites && tallSpritesAllowed(options) };
+  return {
+    ...options,
+    tallSprites: options.tallSprites && withoutMap(options),
+    metasprites: options.metasprites && withoutMap(options),
+    tileset: options.map ? options.tileset : null,
+  };
 }
 
-// The options as the command line's words.
-export function optionWords(options) {
+// The options as the command line's words; the tileset named by its file's name. Spaces typed
+// in a list or a point are not the tool's: they go.
+export function optionWords(options, tilesetName = null) {
   const o = effectiveOptions(options);
+  const bare = (text) => text.replace(/\s+/g, '');
   return [
     ...(o.map ? ['--map'] : []),
-    ...(o.map && o.firstTile > 0 ? [`--first-tile=${o.firstTile}`] : []),
+    ...(o.map && bare(o.firstTile) !== '0' ? [`--first-tile=${bare(o.firstTile)}`] : []),
+    ...(o.tileset !== null && tilesetName !== null ? [`--tileset=${tilesetName}`] : []),
     ...(o.tallSprites ? ['--sprites=8x16'] : []),
     ...(o.oneBit ? ['--1bpp'] : []),
+    ...(o.transparent ? ['--transparent'] : []),
+    ...(bare(o.greys) !== '' ? [`--greys=${bare(o.greys)}`] : []),
+    ...(o.metasprites ? [`--metasprites=${bare(o.frameWidth)}x${bare(o.frameHeight)}`] : []),
+    ...(o.metasprites && bare(o.pivot) !== '' ? [`--pivot=${bare(o.pivot)}`] : []),
+    ...(o.metasprites && o.flips ? ['--flips'] : []),
   ];
 }
-const optionsKey = (options) => optionWords(options).join(' ');
 
-// The most greys a conversion takes: four, or two at 1 bit a pixel.
-export const mostGreys = (options) => (options.oneBit ? 2 : 4);
+// The most greys a conversion takes: four, or two at 1 bit a pixel; one fewer where colour 0 is
+// see-through.
+export const mostGreys = (options) => (options.oneBit ? 2 : 4) - (options.transparent ? 1 : 0);
 
 // Whole tiles: 8 x 8, or 8 x 16 for 8x16 sprites.
 export const tileHeight = (options) => (effectiveOptions(options).tallSprites ? 16 : 8);
@@ -33,16 +48,33 @@ export const version = (entry) => entry.versions[entry.at];
 
 export const entryOf = (state, id) => state.entries.find((e) => e.id === id) ?? null;
 
-// The conversion of an entry's shown version under the options chosen: null while it is made.
+// The entry whose tiles an entry's map numbers first, where it names one still listed.
+export function tilesetOf(state, entry) {
+  const { tileset } = effectiveOptions(entry.options);
+  return tileset === null || tileset === entry.id ? null : entryOf(state, tileset);
+}
+
+// What a conversion of the entry's shown version depends on: the words, and the tileset's own
+// version shown.
+export function conversionKey(state, entry) {
+  const set = tilesetOf(state, entry);
+  return `${optionWords(entry.options, set && set.fileName).join(' ')}|${set ? version(set).serial : ''}`;
+}
+
+// The conversion of an entry's shown version under its options: null while it is made.
 export function conversionOf(state, entry) {
   const v = version(entry);
-  return v && v.conversion && v.conversion.key === optionsKey(state.options) ? v.conversion : null;
+  return v && v.conversion && v.conversion.key === conversionKey(state, entry) ? v.conversion : null;
 }
+
+// A sprite sheet's tables are named from its array's name without a final "_tiles".
+export const sheetBase = (name) => name.replace(/_tiles$/, '');
 
 // The names of every entry's arrays, in the order listed, made distinct across the list: for
 // each entry { name, clashed, mapName, mapClashed, mapDefault }, or null for one not converted.
 // A map's name is the one the command line gives the array's (`mapDefault`, learned from the
-// tool as it writes: state.mapNames), unless taken.
+// tool as it writes: state.mapNames), unless taken. A sprite sheet's tables' names are made
+// from its array's: two sheets' must differ too.
 export function namesOf(state) {
   const taken = new Set();
   return state.entries.map((entry) => {
@@ -50,8 +82,14 @@ export function namesOf(state) {
     if (!c || !c.handle) {
       return null;
     }
-    const array = distinctName(entry.typed ?? c.defaultName, taken);
-    const mapDefault = state.options.map ? state.mapNames[array.name] : undefined;
+    const o = effectiveOptions(entry.options);
+    const sheet = (name) => `#sheet ${sheetBase(name)}`;
+    const array = distinctName(entry.typed ?? c.defaultName, taken,
+      (name) => !o.metasprites || !taken.has(sheet(name)));
+    if (o.metasprites) {
+      taken.add(sheet(array.name));
+    }
+    const mapDefault = o.map ? state.mapNames[array.name] : undefined;
     const map = mapDefault === undefined ? { name: null, clashed: null } : distinctName(mapDefault, taken);
     return { name: array.name, clashed: array.clashed, mapName: map.name, mapClashed: map.clashed, mapDefault };
   });
@@ -59,30 +97,37 @@ export function namesOf(state) {
 
 // The write an entry needs under its names: the map's name given only where it is not the
 // command line's own; the header's file name, NAME.h, where one is asked for.
-export function writeWanted(state, names) {
+export function writeWanted(entry, names) {
   return {
     name: names.name,
     mapName: names.mapName === names.mapDefault ? null : names.mapName,
-    header: state.options.header ? `${names.name}.h` : '',
+    header: entry.options.header ? `${names.name}.h` : '',
   };
 }
 
 // What the page shows of an entry under the names it is given: the tool's status, output and
-// message, the name it gives the file and the decoded picture; null while that is made.
+// message, whether the message is of the options, the name it gives the file and the decoded
+// picture; null while that is made.
 export function endingOf(state, entry, names) {
   const c = conversionOf(state, entry);
   if (!c) {
     return null;
   }
   if (c.ended) {
-    return { ...c.ended, out: new Uint8Array(), defaultName: '', picture: null };
+    return { ...c.ended, out: new Uint8Array(), defaultName: '', picture: null, ofOptions: false };
   }
   const w = version(entry).written;
-  const wanted = writeWanted(state, names);
+  const wanted = writeWanted(entry, names);
   const fits = w && w.handle === c.handle && w.name === wanted.name && w.mapName === wanted.mapName &&
     w.header === wanted.header;
   return fits ? {
-    status: w.status, out: w.out, err: w.err, header: w.headerText, defaultName: c.defaultName, picture: c.picture,
+    status: w.status,
+    out: w.out,
+    err: w.err,
+    header: w.headerText,
+    defaultName: c.defaultName,
+    picture: c.picture,
+    ofOptions: c.optionsRefused,
   } : null;
 }
 
@@ -91,11 +136,37 @@ export function endingsOf(state, names = namesOf(state)) {
   return state.entries.map((entry, i) => endingOf(state, entry, names[i]));
 }
 
-// A name the tool does not take (misuse): the conversion stands, the arrays wait for a good name.
-export const misnamed = (ending) => ending !== null && ending.status === 2;
+// Options or a name the tool does not take (misuse): the conversion stands, the arrays wait.
+export const misused = (ending) => ending !== null && ending.status === 2;
+export const misnamed = (ending) => misused(ending) && !ending.ofOptions;
+
+// The greys of a picture that count: with see-through colour 0, those of its opaque pixels
+// (counted once a picture).
+const opaqueLevels = new WeakMap();
+export function countedLevels(picture, options) {
+  if (!options.transparent || !picture.alpha) {
+    return greyLevels(picture);
+  }
+  if (!opaqueLevels.has(picture)) {
+    opaqueLevels.set(picture, greyLevels(picture, picture.alpha));
+  }
+  return opaqueLevels.get(picture);
+}
 
 // The greys kept of a refused picture: those chosen, or at first those that lose least.
-export function keptOf(state, v) {
-  const most = mostGreys(state.options);
-  return v.kept && v.kept.length <= most ? v.kept : bestKept(greyLevels(v.conversion.picture), most);
+export function keptOf(entry, v) {
+  const most = mostGreys(entry.options);
+  return v.kept && v.kept.length <= most ? v.kept
+    : bestKept(countedLevels(v.conversion.picture, entry.options), most);
 }
+
+// How many pixels are see-through (alpha 0), and how many partly (neither 0 nor 255), as the
+// worker counted them.
+export const seeThrough = (picture) => (picture && picture.seeThrough) || { none: 0, partly: 0 };
+
+// An image with see-through pixels asks what they are until told: colour 0 or their grey.
+export const asksAboutAlpha = (entry, picture) => !entry.options.transparent && !entry.alphaAnswered &&
+  seeThrough(picture).none > 0;
+
+// The Game Boy's tile memory: 384 tiles in all, 256 of them for a background.
+export const tileMemory = { all: 384, background: 256 };

@@ -1,33 +1,43 @@
-// The page: images in (chosen, dropped or pasted, one or many, or the bundled flower), the
-// tool's array out for each, and a look at it as the Game Boy shows it; or the tool's message,
-// a picture of the cause, and the mends an artist would make for it. This module holds the
-// actions: each changes the one store, and render.js draws the page from it.
+// The page: images in (chosen, dropped or pasted, one or many, or the bundled flower, added to
+// the list), the tool's array out for each under its own options, and a look at it as the Game
+// Boy shows it; or the tool's message, a picture of the cause, and the mends an artist would
+// make for it. This module holds the actions: each changes the one store, and render.js draws
+// the page from it.
 import { convert, forget, release, startWorker, write } from './convert.js';
 import {
-  conversionOf, endingOf, entryOf, keptOf, mostGreys, namesOf, optionWords, tileHeight, version,
-  writeWanted,
+  conversionKey, conversionOf, countedLevels, endingOf, entryOf, keptOf, mostGreys, namesOf,
+  optionWords, tileHeight, tilesetOf, version, writeWanted,
 } from './derive.js';
 import { zipSync } from './fflate.js';
-import { cropToTiles, describeGreys, greyLevels, mendGreys, padToTiles } from './mend.js';
+import { greyAt } from './chart.js';
+import { describeGreys, greyLevels } from './mend.js';
 import { fileNameFor } from './names.js';
-import { greyPng } from './png.js';
 import { render } from './render.js';
+import { sheetLayout } from './sprites.js';
 import { createStore, initialState, withEntry } from './store.js';
+import {
+  fitted, panned, pictureAt, placement, splitAt, zoomedAbout, zoomedBy,
+} from './view.js';
 
 const store = createStore(initialState);
 const $ = (id) => document.getElementById(id);
 
-// An entry: one image chosen, with its versions (the image as it came, then each mend of it),
-// `at` the one shown; `typed`, a name typed for it. A version holds its source and file name,
-// the mend that made it and its PNG, the greys chosen to keep, its conversion under the options
-// chosen (the tool's handle to it, the name it gives the file, the picture; or how the box ended
-// it), and what the tool last wrote of that conversion under which names.
+// An entry: one image chosen, with its options, its versions (the image as it came, then each
+// mend of it), `at` the one shown; `typed`, a name typed for it; `alphaAnswered`, whether it was
+// told what its see-through pixels are. A version holds its source and file name, a serial
+// number of its own, the mend that made it and its PNG, the greys chosen to keep, its
+// conversion under the options (the tool's handle to it, the name it gives the file, the
+// picture; or how the box ended it), and what the tool last wrote of that conversion under
+// which names.
 let ids = 0;
-function newEntry(source, fileName) {
-  return { id: ++ids, fileName, versions: [newVersion(source, fileName)], at: 0, typed: null };
+let serials = 0;
+function newEntry(source, fileName, options) {
+  return {
+    id: ++ids, fileName, options, versions: [newVersion(source, fileName)], at: 0, typed: null, alphaAnswered: false,
+  };
 }
 function newVersion(source, fileName, mend = null, png = null) {
-  return { source, fileName, mend, png, kept: null, conversion: null, written: null };
+  return { source, fileName, serial: ++serials, mend, png, kept: null, conversion: null, written: null };
 }
 
 // The entry's shown version, changed.
@@ -35,23 +45,28 @@ const withShownVersion = (s, id, change) => withEntry(s, id, (e) => ({
   versions: e.versions.map((v, i) => (i === e.at ? { ...v, ...change(v) } : v)),
 }));
 
-// Converts the shown version of an entry under the options chosen, unless it is already.
+const shownEntry = () => entryOf(store.state, store.state.shownId);
+
+// Converts the shown version of an entry under its options, unless it is already.
 async function convertShown(id) {
-  const entry = entryOf(store.state, id);
-  if (!entry || conversionOf(store.state, entry)) {
+  const state = store.state;
+  const entry = entryOf(state, id);
+  if (!entry || conversionOf(state, entry)) {
     return;
   }
-  const words = optionWords(store.state.options);
+  const key = conversionKey(state, entry);
+  const set = tilesetOf(state, entry);
   const v = version(entry);
-  const answer = await convert(v.source, v.fileName, words);
+  const answer = await convert(v.source, v.fileName, optionWords(entry.options, set && set.fileName),
+    set && version(set).source);
   if (answer === null) {
-    return; // other images came meanwhile
+    return; // forgotten meanwhile
   }
-  const conversion = { key: words.join(' '), ...answer };
+  const conversion = { key, ...answer };
   let replaced = null;
   store.update((s) => withEntry(s, id, (e) => ({
     versions: e.versions.map((x) => {
-      if (x.source !== v.source) {
+      if (x.serial !== v.serial) {
         return x;
       }
       replaced = x.conversion;
@@ -73,7 +88,7 @@ async function nameAll() {
     const wanted = state.entries.map((entry, i) => {
       const c = conversionOf(state, entry);
       return c && c.handle && endingOf(state, entry, names[i]) === null
-        ? { id: entry.id, c, ...writeWanted(state, names[i]) } : null;
+        ? { id: entry.id, c, ...writeWanted(entry, names[i]) } : null;
     }).filter(Boolean);
     if (wanted.length === 0) {
       return;
@@ -102,7 +117,7 @@ async function nameAll() {
   }
 }
 
-// The shown versions converted under the options, then named.
+// Every entry's shown version converted under its options, then named.
 async function convertAll() {
   await Promise.all(store.state.entries.map((e) => convertShown(e.id)));
   await nameAll();
@@ -126,21 +141,19 @@ function announceResult(id) {
   return `${entry.fileName}: ${ending.err.trim() || `exit status ${ending.status}`}`;
 }
 
-// New images: each converted in turn, the first shown as soon as it is.
+// New images, added to the list with the last options chosen, each converted in turn; the
+// first shown as soon as it is.
 async function take(files) {
   if (files.length === 0) {
     return;
   }
-  forget();
-  for (const entry of store.state.entries) {
-    entry.versions.forEach((v) => release(v.conversion?.handle));
-  }
-  const entries = files.map((file) => newEntry(file, file.name));
-  store.update(() => ({
-    entries,
+  const entries = files.map((file) => newEntry(file, file.name, store.state.lastOptions));
+  store.update((s) => ({
+    entries: [...s.entries, ...entries],
     shownId: entries[0].id,
     announcement: `Converting ${files.length === 1 ? files[0].name : `${files.length} images`}…`,
     copied: '',
+    view: fitted(s.view),
   }));
   document.body.dataset.listed = '';
   await convertAll();
@@ -152,11 +165,47 @@ async function take(files) {
     announcement: entries.length === 1 ? announceResult(shown)
       : `${entries.length} images converted or refused; ${announceResult(shown)}`,
   }));
-  document.body.dataset.listed = String(entries.length);
+  document.body.dataset.listed = String(store.state.entries.length);
+}
+
+// An image taken off the list: its conversions released, and the screens that used it as
+// their tileset without one.
+async function remove(id) {
+  const state = store.state;
+  const i = state.entries.findIndex((e) => e.id === id);
+  if (i < 0) {
+    return;
+  }
+  const gone = state.entries[i];
+  if (state.entries.length === 1) {
+    forget();
+  }
+  gone.versions.forEach((v) => release(v.conversion?.handle));
+  const rest = state.entries.filter((e) => e.id !== id).map((e) => (e.options.tileset === id
+    ? { ...e, options: { ...e.options, tileset: null } } : e));
+  const next = rest[Math.min(i, rest.length - 1)] ?? null;
+  store.update((s) => ({
+    entries: rest,
+    shownId: s.shownId === id ? next && next.id : s.shownId,
+    announcement: `${gone.fileName} taken off the list.`,
+    focus: { id: next ? 'images' : 'image' },
+  }));
+  await convertAll();
+}
+
+// The list emptied.
+function removeAll() {
+  forget();
+  for (const entry of store.state.entries) {
+    entry.versions.forEach((v) => release(v.conversion?.handle));
+  }
+  store.update(() => ({ entries: [], shownId: null, announcement: 'The list is empty.', focus: { id: 'image' } }));
 }
 
 function show(id) {
-  store.update(() => ({ shownId: id, copied: '', focus: { id: 'details' }, announcement: announceResult(id) }));
+  store.update((s) => ({
+    shownId: id, copied: '', chartNote: '', focus: { id: 'details' }, announcement: announceResult(id), view: fitted(s.view),
+  }));
 }
 
 let typing = null;
@@ -174,28 +223,67 @@ function rename(id, name) {
   }, 150);
 }
 
-// A mend of the shown version: `picture` converted as the command line converts its PNG, as a
-// new version, shown, with the next thing to do in focus.
-async function mend(picture, description) {
+// The shown image's options changed, and the next image's: it is converted again with them.
+async function setOptions(change) {
+  const entry = shownEntry();
+  if (!entry) {
+    store.update((s) => ({ lastOptions: { ...s.lastOptions, ...change } }));
+    return;
+  }
+  const options = { ...entry.options, ...change };
+  store.update((s) => ({ ...withEntry(s, entry.id, () => ({ options })), lastOptions: options, chartNote: '' }));
+  await convertAll();
+  if (store.state.shownId === entry.id) {
+    store.update(() => ({ announcement: announceResult(entry.id) }));
+  }
+}
+
+// ---- Mends, made off the page's main thread (mending.js) ----
+
+let mender = null;
+let mends = 0;
+function mendOffThread(how, picture, argument) {
+  mender ??= new Worker('mending.js', { type: 'module' });
+  const id = ++mends;
+  return new Promise((resolve) => {
+    const listen = ({ data }) => {
+      if (data.id === id) {
+        mender.removeEventListener('message', listen);
+        resolve(data);
+      }
+    };
+    mender.addEventListener('message', listen);
+    const { width, height, grey, alpha } = picture;
+    mender.postMessage({ id, how, picture: { width, height, grey, alpha: alpha ?? null }, argument });
+  });
+}
+
+// A mend of the shown version, described: made off the main thread, the page busy meanwhile;
+// converted as the command line converts its PNG, as a new version, shown, with the next thing
+// to do in focus.
+async function mend(how, argument, description) {
   const id = store.state.shownId;
   const entry = entryOf(store.state, id);
-  const png = greyPng(picture);
-  const fileName = entry.fileName.replace(/\.[^.]*$/, '') + '.png';
-  store.update((s) => withEntry(s, id, (e) => ({
-    versions: [...e.versions.slice(0, e.at + 1), newVersion(png, fileName, description, png)],
-    at: e.at + 1,
-  })));
-  await convertShown(id);
-  await nameAll();
+  store.update(() => ({ busy: 'Mending…', announcement: 'Mending…' }));
+  const { png } = await mendOffThread(how, version(entry).conversion.picture, argument);
+  const fileName = `${entry.fileName.replace(/\.[^.]*$/, '')}-mended.png`;
+  store.update((s) => ({
+    ...withEntry(s, id, (e) => ({
+      versions: [...e.versions.slice(0, e.at + 1), newVersion(png, fileName, description, png)],
+      at: e.at + 1,
+    })),
+    busy: '',
+    chartNote: '',
+  }));
+  await convertAll();
   store.update(() => ({ focus: { id: 'download-image' }, announcement: `${description} ${announceResult(id)}` }));
 }
 
 function toggleGrey(grey) {
-  const state = store.state;
-  const entry = entryOf(state, state.shownId);
-  const kept = keptOf(state, version(entry));
-  const most = mostGreys(state.options);
-  let next;
+  const entry = shownEntry();
+  const kept = keptOf(entry, version(entry));
+  const most = mostGreys(entry.options);
+  let next = kept;
   let said;
   if (kept.includes(grey)) {
     next = kept.filter((g) => g !== grey);
@@ -204,10 +292,12 @@ function toggleGrey(grey) {
     next = [...kept, grey].sort((a, b) => b - a);
     said = `Grey ${grey} kept.`;
   } else {
-    next = kept;
-    said = `${most === 4 ? 'Four' : 'Two'} greys are kept already (${kept.join(', ')}): let one go first.`;
+    said = `Grey ${grey} is not kept: ${['no', 'one grey is', 'two greys are', 'three greys are', 'four greys are'][most]} ` +
+      `kept already (${kept.join(', ')}), the most that fit. Let one go first.`;
   }
-  store.update((s) => ({ ...withShownVersion(s, entry.id, () => ({ kept: next })), announcement: said }));
+  store.update((s) => ({
+    ...withShownVersion(s, entry.id, () => ({ kept: next })), activeGrey: grey, chartNote: said, announcement: said,
+  }));
 }
 
 function save(bytes, fileName, type) {
@@ -230,7 +320,7 @@ function shownNow() {
   return { entry, names, ending: endingOf(state, entry, names) };
 }
 
-// ---- Wiring ----
+// ---- Wiring: images in ----
 
 $('image').addEventListener('change', () => {
   take([...$('image').files]);
@@ -260,37 +350,280 @@ document.addEventListener('paste', (event) => {
   }
 });
 
+// ---- The list, the name and the options ----
+
+$('images').addEventListener('click', (event) => {
+  const row = event.target.closest('tr[data-id]');
+  const button = event.target.closest('button');
+  if (row && button) {
+    if (button.classList.contains('remove')) {
+      remove(Number(row.dataset.id));
+    } else {
+      show(Number(row.dataset.id));
+    }
+  }
+});
+
+$('remove-all').addEventListener('click', removeAll);
+
 $('name').addEventListener('input', () => {
   if (store.state.shownId !== null) {
     rename(store.state.shownId, $('name').value);
   }
 });
 
-$('images').addEventListener('click', (event) => {
-  const row = event.target.closest('tr[data-id]');
-  if (row && event.target.closest('button')) {
-    show(Number(row.dataset.id));
+const checkbox = (id, option) => $(id).addEventListener('change', () => setOptions({ [option]: $(id).checked }));
+checkbox('option-map', 'map');
+checkbox('option-tall', 'tallSprites');
+checkbox('option-one-bit', 'oneBit');
+checkbox('option-transparent', 'transparent');
+checkbox('option-metasprites', 'metasprites');
+checkbox('option-flips', 'flips');
+const typed = (id, option) => $(id).addEventListener('change', () => setOptions({ [option]: $(id).value }));
+typed('option-first-tile', 'firstTile');
+typed('option-greys', 'greys');
+typed('option-frame-width', 'frameWidth');
+typed('option-frame-height', 'frameHeight');
+typed('option-pivot', 'pivot');
+$('option-tileset').addEventListener('change', () => {
+  setOptions({ tileset: $('option-tileset').value === '' ? null : Number($('option-tileset').value) });
+});
+$('greys-preset').addEventListener('click', () => setOptions({ greys: '255,170,85,0' }));
+$('option-header').addEventListener('change', async () => {
+  const entry = shownEntry();
+  const header = $('option-header').checked;
+  store.update((s) => (entry
+    ? { ...withEntry(s, entry.id, (e) => ({ options: { ...e.options, header } })), lastOptions: { ...entry.options, header } }
+    : { lastOptions: { ...s.lastOptions, header } }));
+  await nameAll();
+});
+
+// An image's see-through pixels: colour 0, or the greys they hide.
+const answerAlpha = (transparent) => {
+  const entry = shownEntry();
+  store.update((s) => withEntry(s, entry.id, () => ({ alphaAnswered: true })));
+  setOptions({ transparent });
+};
+$('alpha-colour-0').addEventListener('click', () => answerAlpha(true));
+$('alpha-hidden').addEventListener('click', () => answerAlpha(false));
+
+// ---- The pictures: zoom, pan and split, both in step ----
+
+const setView = (change) => store.update((s) => ({ view: { ...s.view, ...change } }));
+// The picture shown and the viewer's size.
+function viewed() {
+  const { ending } = shownNow() ?? {};
+  const viewer = $('viewer');
+  return ending && ending.picture
+    ? { picture: ending.picture, pane: { width: viewer.clientWidth, height: viewer.clientHeight } } : null;
+}
+// A point of the viewer in its pane's pixels: side by side, the pane it is in.
+function inPane(event) {
+  const box = $('viewer').getBoundingClientRect();
+  const x = event.clientX - box.left;
+  const half = (box.width + 8) / 2;
+  return { x: store.state.view.mode === 'side' && x >= half ? x - half : x, y: event.clientY - box.top };
+}
+
+$('view-side').addEventListener('click', () => setView({ mode: 'side' }));
+$('view-split').addEventListener('click', () => setView({ mode: 'split' }));
+$('zoom-fit').addEventListener('click', () => store.update((s) => ({ view: fitted(s.view) })));
+const zoomKeys = (factor) => {
+  const seen = viewed();
+  if (seen) {
+    store.update((s) => ({ view: zoomedBy(s.view, seen.picture, seen.pane, factor) }));
+  }
+};
+$('zoom-in').addEventListener('click', () => zoomKeys(2));
+$('zoom-out').addEventListener('click', () => zoomKeys(0.5));
+$('grid').addEventListener('change', () => setView({ grid: $('grid').checked }));
+$('numbers').addEventListener('change', () => setView({ numbers: $('numbers').checked }));
+
+$('viewer').addEventListener('wheel', (event) => {
+  const seen = viewed();
+  if (!seen) {
+    return;
+  }
+  event.preventDefault();
+  const { x, y } = inPane(event);
+  // A pinch on a touchpad comes as a wheel with the control key.
+  const factor = Math.exp(-event.deltaY * (event.ctrlKey ? 0.01 : 0.002));
+  store.update((s) => ({ view: zoomedAbout(s.view, seen.picture, seen.pane, factor, x, y) }));
+}, { passive: false });
+
+$('viewer').addEventListener('keydown', (event) => {
+  const seen = viewed();
+  if (!seen) {
+    return;
+  }
+  const moves = { ArrowLeft: [32, 0], ArrowRight: [-32, 0], ArrowUp: [0, 32], ArrowDown: [0, -32] };
+  if (event.key === '+' || event.key === '=') {
+    zoomKeys(2);
+  } else if (event.key === '-') {
+    zoomKeys(0.5);
+  } else if (event.key === '0') {
+    store.update((s) => ({ view: fitted(s.view) }));
+  } else if (event.key in moves) {
+    const [dx, dy] = moves[event.key];
+    store.update((s) => ({ view: panned(s.view, seen.picture, seen.pane, dx, dy) }));
+  } else {
+    return;
+  }
+  event.preventDefault();
+});
+
+// Pointers on the pictures: one drags (the picture; on a sprite sheet, a frame's pivot or the
+// frame's edge), two pinch.
+const pointers = new Map();
+let drag = null;
+const sheetOptions = () => {
+  const entry = shownEntry();
+  return entry && entry.options.metasprites && !entry.options.map ? entry.options : null;
+};
+// What a pointer takes hold of on a sprite sheet: the pivot of the frame under it, or the first
+// frame's right or bottom edge; within 6 screen pixels.
+function heldOnSheet(seen, at) {
+  const options = sheetOptions();
+  if (!options) {
+    return null;
+  }
+  const layout = sheetLayout(options);
+  if (!(layout.width > 0 && layout.height > 0)) {
+    return null;
+  }
+  const { zoom } = placement(store.state.view, seen.picture, seen.pane);
+  const point = pictureAt(store.state.view, seen.picture, seen.pane, at.x, at.y);
+  const near = 6 / zoom;
+  const left = Math.floor(point.x / layout.width) * layout.width;
+  const top = Math.floor(point.y / layout.height) * layout.height;
+  if (Math.abs(point.x - left - layout.pivotX) <= near && Math.abs(point.y - top - layout.pivotY) <= near) {
+    return { what: 'pivot', left, top };
+  }
+  const rightEdge = Math.abs(point.x - layout.width) <= near && point.y <= layout.height + near;
+  const bottomEdge = Math.abs(point.y - layout.height) <= near && point.x <= layout.width + near;
+  return rightEdge || bottomEdge ? { what: 'frame', right: rightEdge, bottom: bottomEdge } : null;
+}
+
+$('viewer').addEventListener('pointerdown', (event) => {
+  if (event.target.id === 'split-handle') {
+    return;
+  }
+  const seen = viewed();
+  if (!seen) {
+    return;
+  }
+  $('viewer').setPointerCapture(event.pointerId);
+  pointers.set(event.pointerId, inPane(event));
+  if (pointers.size === 1) {
+    const held = heldOnSheet(seen, inPane(event));
+    drag = held ? { ...held, options: sheetOptions() } : { what: 'pan' };
+  } else {
+    drag = { what: 'pinch' };
   }
 });
-$('images').addEventListener('input', (event) => {
-  const row = event.target.closest('tr[data-id]');
-  if (row && event.target.matches('input')) {
-    rename(Number(row.dataset.id), event.target.value);
+$('viewer').addEventListener('pointermove', (event) => {
+  if (!pointers.has(event.pointerId) || !drag) {
+    return;
+  }
+  const seen = viewed();
+  const before = pointers.get(event.pointerId);
+  const now = inPane(event);
+  const others = [...pointers].filter(([id]) => id !== event.pointerId).map(([, at]) => at);
+  pointers.set(event.pointerId, now);
+  if (!seen) {
+    return;
+  }
+  if (drag.what === 'pinch' && others.length === 1) {
+    const [other] = others;
+    const factor = Math.hypot(now.x - other.x, now.y - other.y) / Math.max(1, Math.hypot(before.x - other.x, before.y - other.y));
+    store.update((s) => ({ view: zoomedAbout(s.view, seen.picture, seen.pane, factor, (now.x + other.x) / 2, (now.y + other.y) / 2) }));
+  } else if (drag.what === 'pan') {
+    store.update((s) => ({ view: panned(s.view, seen.picture, seen.pane, now.x - before.x, now.y - before.y) }));
+  } else if (drag.what === 'pivot' || drag.what === 'frame') {
+    const point = pictureAt(store.state.view, seen.picture, seen.pane, now.x, now.y);
+    const layout = sheetLayout(drag.options);
+    if (drag.what === 'pivot') {
+      const x = Math.min(layout.width, Math.max(0, Math.round(point.x - drag.left)));
+      const y = Math.min(layout.height, Math.max(0, Math.round(point.y - drag.top)));
+      drag.change = { pivot: `${x},${y}` };
+    } else {
+      const tall = drag.options.tallSprites ? 16 : 8;
+      const snap = (v, unit, whole) => Math.min(whole, Math.max(unit, Math.round(v / unit) * unit));
+      drag.change = {
+        ...(drag.right ? { frameWidth: String(snap(point.x, 8, seen.picture.width)) } : {}),
+        ...(drag.bottom ? { frameHeight: String(snap(point.y, tall, seen.picture.height)) } : {}),
+      };
+    }
+    store.update(() => ({ sheetDrag: { ...drag.options, ...drag.change } }));
+  }
+});
+const letGo = (event) => {
+  pointers.delete(event.pointerId);
+  if (pointers.size > 0) {
+    return;
+  }
+  const ended = drag;
+  drag = null;
+  if (ended && ended.change) {
+    store.update(() => ({ sheetDrag: null }));
+    setOptions(ended.change);
+  }
+};
+$('viewer').addEventListener('pointerup', letGo);
+$('viewer').addEventListener('pointercancel', letGo);
+
+// The split's handle: dragged, or moved by the arrow keys.
+$('split-handle').addEventListener('pointerdown', (event) => {
+  $('split-handle').setPointerCapture(event.pointerId);
+});
+$('split-handle').addEventListener('pointermove', (event) => {
+  if ($('split-handle').hasPointerCapture(event.pointerId)) {
+    const box = $('viewer').getBoundingClientRect();
+    setView({ split: splitAt({ width: box.width }, event.clientX - box.left) });
+  }
+});
+$('split-handle').addEventListener('keydown', (event) => {
+  const steps = { ArrowLeft: -0.05, ArrowRight: 0.05, ArrowDown: -0.05, ArrowUp: 0.05, Home: -1, End: 1 };
+  if (event.key in steps) {
+    event.preventDefault();
+    event.stopPropagation();
+    setView({ split: Math.min(1, Math.max(0, store.state.view.split + steps[event.key])) });
   }
 });
 
-$('grid').addEventListener('change', () => store.update(() => ({ grid: $('grid').checked })));
+// ---- A sprite sheet's frames, drawn back in turn ----
+
+let ticking = null;
+function animate() {
+  clearInterval(ticking);
+  const { rate, paused } = store.state.animation;
+  if (!paused) {
+    ticking = setInterval(() => store.update((s) => ({ animation: { ...s.animation, tick: (s.animation.tick ?? 0) + 1 } })), 1000 / rate);
+  }
+}
+$('rate').addEventListener('input', () => {
+  store.update((s) => ({ animation: { ...s.animation, rate: Number($('rate').value) } }));
+  animate();
+});
+$('pause').addEventListener('click', () => {
+  store.update((s) => ({ animation: { ...s.animation, paused: !s.animation.paused } }));
+  animate();
+});
+
+// ---- The chart of greys ----
 
 $('histogram').addEventListener('click', (event) => {
-  const option = event.target.closest('[role="option"]');
-  if (option) {
-    toggleGrey(Number(option.dataset.grey));
+  const entry = shownEntry();
+  const box = $('histogram').getBoundingClientRect();
+  const grey = greyAt(countedLevels(version(entry).conversion.picture, entry.options), (event.clientX - box.left) / box.width);
+  if (grey !== null) {
+    toggleGrey(grey);
   }
 });
 $('histogram').addEventListener('keydown', (event) => {
   const options = [...$('histogram').querySelectorAll('[role="option"]')];
   const active = options.findIndex((o) => o.id === $('histogram').getAttribute('aria-activedescendant'));
-  const moves = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1, Home: -Infinity, End: Infinity };
+  const moves = { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, Home: -Infinity, End: Infinity };
   if (event.key in moves) {
     event.preventDefault();
     const to = Math.max(0, Math.min(options.length - 1, (active < 0 ? 0 : active) + moves[event.key]));
@@ -300,36 +633,69 @@ $('histogram').addEventListener('keydown', (event) => {
     toggleGrey(Number(options[active].dataset.grey));
   }
 });
+$('histogram').addEventListener('pointermove', (event) => {
+  const entry = shownEntry();
+  const box = $('histogram').getBoundingClientRect();
+  const grey = greyAt(countedLevels(version(entry).conversion.picture, entry.options), (event.clientX - box.left) / box.width);
+  if (grey !== store.state.hoverGrey) {
+    store.update(() => ({ hoverGrey: grey }));
+  }
+});
+$('histogram').addEventListener('pointerleave', () => store.update(() => ({ hoverGrey: null })));
+
+// ---- Mends ----
 
 $('mend-greys').addEventListener('click', () => {
-  const v = version(shownNow().entry);
-  const kept = keptOf(store.state, v);
-  const { picture } = v.conversion;
-  mend(mendGreys(picture, kept), describeGreys(greyLevels(picture), kept));
+  const { entry } = shownNow();
+  const v = version(entry);
+  const kept = keptOf(entry, v);
+  mend('greys', kept, describeGreys(countedLevels(v.conversion.picture, entry.options), kept));
+});
+
+$('mend-pinned').addEventListener('click', () => {
+  const { entry } = shownNow();
+  const { picture } = version(entry).conversion;
+  const pinned = entry.options.greys.split(',').map(Number);
+  mend('greys', pinned, describeGreys(greyLevels(picture), pinned));
+});
+
+$('threshold').addEventListener('input', () => {
+  const { entry } = shownNow();
+  store.update((s) => withShownVersion(s, entry.id, () => ({ threshold: Number($('threshold').value) })));
+});
+$('mend-alpha').addEventListener('click', () => {
+  const { entry } = shownNow();
+  const threshold = version(entry).threshold ?? 128;
+  mend('alpha', threshold, `Made each pixel see-through or opaque: see-through below alpha ${threshold}, opaque from it.`);
 });
 
 $('crop').addEventListener('click', () => {
-  const { picture } = version(shownNow().entry).conversion;
-  const cropped = cropToTiles(picture, tileHeight(store.state.options));
-  mend(cropped, `Cropped to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
-    `${cropped.width} × ${cropped.height}, dropping ${picture.width - cropped.width} columns at ` +
-    `the right and ${picture.height - cropped.height} rows at the bottom.`);
+  const { entry } = shownNow();
+  const { picture } = version(entry).conversion;
+  const tall = tileHeight(entry.options);
+  const width = picture.width - (picture.width % 8);
+  const height = picture.height - (picture.height % tall);
+  mend('crop', tall, `Cropped to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
+    `${width} × ${height}, dropping ${picture.width - width} columns at the right and ` +
+    `${picture.height - height} rows at the bottom.`);
 });
 
 $('pad').addEventListener('click', () => {
-  const { picture } = version(shownNow().entry).conversion;
-  const padded = padToTiles(picture, tileHeight(store.state.options));
-  mend(padded, `Padded to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
-    `${padded.width} × ${padded.height}, adding ${padded.width - picture.width} columns at the ` +
-    `right and ${padded.height - picture.height} rows at the bottom in grey ` +
-    `${greyLevels(picture)[0].grey}, the brightest.`);
+  const { entry } = shownNow();
+  const { picture } = version(entry).conversion;
+  const tall = tileHeight(entry.options);
+  const width = Math.ceil(picture.width / 8) * 8;
+  const height = Math.ceil(picture.height / tall) * tall;
+  mend('pad', tall, `Padded to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
+    `${width} × ${height}, adding ${width - picture.width} columns at the right and ` +
+    `${height - picture.height} rows at the bottom in grey ${greyLevels(picture)[0].grey}, the ` +
+    `brightest${picture.alpha ? ', see-through' : ''}.`);
 });
 
 $('original').addEventListener('click', async () => {
   const { id } = shownNow().entry;
   store.update((s) => ({ ...withEntry(s, id, () => ({ at: 0 })), focus: { id: 'details' } }));
-  await convertShown(id);
-  await nameAll();
+  await convertAll();
   store.update(() => ({ announcement: `Back to the original. ${announceResult(id)}` }));
 });
 
@@ -337,6 +703,8 @@ $('download-image').addEventListener('click', () => {
   const v = version(shownNow().entry);
   save(v.png, v.fileName, 'image/png');
 });
+
+// ---- The arrays out ----
 
 // The clipboard, where the page may reach it (a page served over https, or from this
 // computer); else the text selected for a copy by hand, or by the browser's own command.
@@ -365,9 +733,9 @@ $('download').addEventListener('click', () => {
   }
 });
 
-// One zip of a NAME.c for every image converted (as shown: mended, if it was), each under the
-// name it is given, its arrays named apart from every other's; the refused are left out, and
-// the list says why.
+// One zip of a NAME.c for every image converted (as shown: mended, if it was), each with its
+// own options and under the name it is given, its arrays named apart from every other's, and
+// its NAME.h where it asks for one; the refused are left out, and the list says why.
 $('download-all').addEventListener('click', async () => {
   await nameAll();
   const state = store.state;
@@ -385,30 +753,9 @@ $('download-all').addEventListener('click', async () => {
   save(zipSync(members, { level: 9 }), 'pindrel-tiles.zip', 'application/zip');
 });
 
-// The options: every image converted again with them.
-async function setOptions(change) {
-  store.update((s) => ({ options: { ...s.options, ...change } }));
-  await convertAll();
-  const { shownId } = store.state;
-  if (shownId !== null) {
-    store.update(() => ({ announcement: announceResult(shownId) }));
-  }
-}
-$('option-map').addEventListener('change', () => setOptions({ map: $('option-map').checked }));
-$('option-first-tile').addEventListener('change', () => {
-  const n = Math.max(0, Math.min(255, Math.floor(Number($('option-first-tile').value) || 0)));
-  setOptions({ firstTile: n });
-});
-$('option-tall').addEventListener('change', () => setOptions({ tallSprites: $('option-tall').checked }));
-$('option-one-bit').addEventListener('change', () => setOptions({ oneBit: $('option-one-bit').checked }));
-$('option-header').addEventListener('change', async () => {
-  store.update((s) => ({ options: { ...s.options, header: $('option-header').checked } }));
-  await nameAll();
-});
-
-$('compare').addEventListener('click', () => store.update((s) => ({ showOriginal: !s.showOriginal })));
 window.addEventListener('resize', () => store.update(() => ({})));
 
 startWorker();
 store.subscribe(render);
 render(store.state);
+animate();

@@ -4,14 +4,15 @@
 // converts the PNG it downloads (png.js).
 
 // The grey levels of a picture, brightest first, with how many pixels hold each; from the
-// counts the tool's module gives (256 of them), or counted here.
-export function greyLevels(picture) {
-  let counts = picture.counts;
+// counts the tool's module gives (256 of them), or counted here: of the pixels whose `alpha`
+// is not 0, where it is given.
+export function greyLevels(picture, alpha = null) {
+  let counts = alpha ? null : picture.counts;
   if (!counts) {
     counts = new Float64Array(256);
-    for (const g of picture.grey) {
-      ++counts[g];
-    }
+    picture.grey.forEach((g, p) => {
+      counts[g] += !alpha || alpha[p] !== 0 ? 1 : 0;
+    });
   }
   const levels = [];
   for (let g = 255; g >= 0; --g) {
@@ -123,14 +124,21 @@ export function nearestKept(kept) {
   return nearest;
 }
 
-// Every pixel of a grey not in `kept` moved to the nearest kept grey.
+// Every pixel of a grey not in `kept` moved to the nearest kept grey; the alpha, where the
+// picture has one, as it was.
 export function mendGreys(picture, kept) {
   const nearest = nearestKept(kept);
   const grey = new Uint8Array(picture.grey.length);
   for (let p = 0; p < grey.length; ++p) {
     grey[p] = nearest[picture.grey[p]];
   }
-  return { width: picture.width, height: picture.height, grey };
+  return { width: picture.width, height: picture.height, grey, alpha: picture.alpha ?? null };
+}
+
+// Every pixel see-through or opaque: see-through where its alpha is below `threshold`.
+export function mendAlpha(picture, threshold) {
+  const alpha = picture.alpha.map((a) => (a < threshold ? 0 : 255));
+  return { width: picture.width, height: picture.height, grey: picture.grey.slice(), alpha };
 }
 
 // What a mend of the greys did, in words: the greys kept, and where the others went.
@@ -149,14 +157,17 @@ export function count(n, one, many) {
 }
 
 // The picture cut or grown to `width` x `height`, from its top left corner; pixels added are
-// of the grey `fill`.
+// of the grey `fill`, and see-through where the picture has an alpha.
 function reframe(picture, width, height, fill) {
   const grey = new Uint8Array(width * height).fill(fill);
+  const alpha = picture.alpha ? new Uint8Array(width * height) : null;
   const across = Math.min(width, picture.width);
   for (let y = 0; y < Math.min(height, picture.height); ++y) {
-    grey.set(picture.grey.subarray(y * picture.width, y * picture.width + across), y * width);
+    const row = [y * picture.width, y * picture.width + across];
+    grey.set(picture.grey.subarray(...row), y * width);
+    alpha?.set(picture.alpha.subarray(...row), y * width);
   }
-  return { width, height, grey };
+  return { width, height, grey, alpha };
 }
 
 // Without the columns at the right and the rows at the bottom beyond the last whole tile (of

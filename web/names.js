@@ -2,11 +2,11 @@
 // one name (two images' arrays, or maps, or an array and another's map), the later ones get
 // `_2`, `_3`, ... in the order listed. Pure functions.
 
-// The name used for `wanted`, not yet in `taken` (which it joins), and, where it differs, the
-// name it clashed with.
-export function distinctName(wanted, taken) {
+// The name used for `wanted`, not yet in `taken` (which it joins) and `free` by any other rule,
+// and, where it differs, the name it clashed with.
+export function distinctName(wanted, taken, free = () => true) {
   let used = wanted;
-  for (let n = 2; taken.has(used); ++n) {
+  for (let n = 2; taken.has(used) || !free(used); ++n) {
     used = `${wanted}_${n}`;
   }
   taken.add(used);

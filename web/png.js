@@ -1,5 +1,6 @@
-// A picture as a PNG file of 8-bit greys, each row unfiltered, compressed with fflate's zlib:
-// the mended image the page downloads, and converts as the command line converts that file.
+// A picture as a PNG file of 8-bit greys (and alpha, where it has one), each row unfiltered,
+// compressed with fflate's zlib: the mended image the page downloads, and converts as the command
+// line converts that file.
 import { zlibSync } from './fflate.js';
 
 const crcTable = (() => {
@@ -23,10 +24,17 @@ function crc32(bytes) {
 }
 
 export function greyPng(picture) {
-  const { width, height } = picture;
-  const raw = new Uint8Array((width + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    raw.set(picture.grey.subarray(y * width, (y + 1) * width), y * (width + 1) + 1);
+  const { width, height, alpha } = picture;
+  const channels = alpha ? 2 : 1;
+  const raw = new Uint8Array((width * channels + 1) * height);
+  for (let y = 0, p = 0; y < height; ++y) {
+    let at = y * (width * channels + 1) + 1;
+    for (let x = 0; x < width; ++x, ++p) {
+      raw[at++] = picture.grey[p];
+      if (alpha) {
+        raw[at++] = alpha[p];
+      }
+    }
   }
   const chunk = (type, data) => {
     const out = new Uint8Array(12 + data.length);
@@ -40,7 +48,8 @@ export function greyPng(picture) {
   const header = new Uint8Array(13);
   new DataView(header.buffer).setUint32(0, width);
   new DataView(header.buffer).setUint32(4, height);
-  header[8] = 8; // 8 bits a sample; colour type 0, grey
+  header[8] = 8; // 8 bits a sample
+  header[9] = alpha ? 4 : 0; // grey and alpha, or grey
   const parts = [new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
     chunk('IDAT', zlibSync(raw, { level: 9 })), chunk('IEND', new Uint8Array(0))];
   const png = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));

@@ -1,16 +1,21 @@
 // The page drawn from the store's state (store.js): one render(state) after every change, which
-// reads nothing but its argument (through derive.js) and writes the DOM. It changes what differs
-// from what is shown, and draws a picture again only when what it is drawn from has changed
-// (each canvas keeps what it was last drawn from).
+// reads nothing but its argument (through derive.js) and the sizes the layout gives, and writes
+// the DOM. It changes what differs from what is shown, and draws a picture again only when what
+// it is drawn from has changed (each canvas keeps what it was last drawn from).
+import { chartBars } from './chart.js';
 import {
-  effectiveOptions, endingsOf, keptOf, misnamed, mostGreys, namesOf, tallSpritesAllowed,
-  tileHeight, version,
+  asksAboutAlpha, countedLevels, effectiveOptions, endingsOf, keptOf, misnamed, misused,
+  mostGreys, namesOf, seeThrough, tileHeight, tileMemory, version, withoutMap,
 } from './derive.js';
-import { count, greyLevels, nearestKept } from './mend.js';
+import { count, nearestKept } from './mend.js';
 import {
-  cellsPastLimit, coloursOfGreys, packedFaded, packedGreys, packedMark, packedShades, sceneColours,
-  scaleFor, shades, tilesPicture, wordsOf,
+  drawFrame, drawSheet, frameItems, sheetLayout, spritesALine, spritesPerLine, undrawn,
+} from './sprites.js';
+import {
+  cellNumbers, cellsPastLimit, coloursOfGreys, packedFaded, packedGreys, packedMark, packedNone,
+  packedShades, sceneColours, scaleFor, shades, shadesFor, tilesPicture, wordsOf,
 } from './tiles.js';
+import { gap, placement } from './view.js';
 
 const $ = (id) => document.getElementById(id);
 // The most array text the page shows, and the largest picture it draws; beyond, it says so.
@@ -33,6 +38,8 @@ function setText(element, text) {
   }
 }
 
+const plural = (n, one, many) => count(n, one, many);
+
 // Draws pixels given as 32-bit RGBA words, each as a square of scale x scale.
 function drawWords(canvas, width, height, scale, words) {
   canvas.width = width * scale;
@@ -40,37 +47,23 @@ function drawWords(canvas, width, height, scale, words) {
   const context = canvas.getContext('2d');
   const image = context.createImageData(canvas.width, canvas.height);
   const out = new Uint32Array(image.data.buffer);
-  for (let y = 0; y < height; ++y) {
-    const row = out.subarray(y * scale * canvas.width, (y * scale + 1) * canvas.width);
-    for (let x = 0, at = 0; x < width; ++x) {
-      const word = words[y * width + x];
-      for (let dx = 0; dx < scale; ++dx) {
-        row[at++] = word;
+  if (scale === 1) {
+    out.set(words);
+  } else {
+    for (let y = 0; y < height; ++y) {
+      const row = out.subarray(y * scale * canvas.width, (y * scale + 1) * canvas.width);
+      for (let x = 0, at = 0; x < width; ++x) {
+        const word = words[y * width + x];
+        for (let dx = 0; dx < scale; ++dx) {
+          row[at++] = word;
+        }
       }
-    }
-    for (let dy = 1; dy < scale; ++dy) {
-      out.copyWithin((y * scale + dy) * canvas.width, y * scale * canvas.width, (y * scale + 1) * canvas.width);
+      for (let dy = 1; dy < scale; ++dy) {
+        out.copyWithin((y * scale + dy) * canvas.width, y * scale * canvas.width, (y * scale + 1) * canvas.width);
+      }
     }
   }
   context.putImageData(image, 0, 0);
-}
-
-function drawGrid(width, height, scale, shown) {
-  const canvas = $('grid-lines');
-  canvas.width = width * scale;
-  canvas.height = height * scale;
-  const context = canvas.getContext('2d');
-  context.clearRect(0, 0, canvas.width, canvas.height);
-  if (!shown) {
-    return;
-  }
-  context.fillStyle = 'rgba(230, 20, 120, 0.7)';
-  for (let x = 8 * scale; x < canvas.width; x += 8 * scale) {
-    context.fillRect(x, 0, 1, canvas.height);
-  }
-  for (let y = 8 * scale; y < canvas.height; y += 8 * scale) {
-    context.fillRect(0, y, canvas.width, 1);
-  }
 }
 
 // The room a picture has across: the pane the image is shown in (never hidden), at most 768.
@@ -86,11 +79,28 @@ function swatch(rgb) {
 
 // ---- The list of images ----
 
+// An image's options, in a few words.
+function optionsSummary(options, state) {
+  const o = effectiveOptions(options);
+  const set = o.tileset !== null ? state.entries.find((e) => e.id === o.tileset) : null;
+  const words = [
+    ...(o.map ? [`map${o.firstTile.trim() !== '0' ? ` from ${o.firstTile.trim()}` : ''}${set ? ` on ${set.fileName}` : ''}`] : []),
+    ...(o.tallSprites ? ['8 × 16'] : []),
+    ...(o.oneBit ? ['1 bit'] : []),
+    ...(o.transparent ? ['see-through'] : []),
+    ...(o.greys.trim() !== '' ? [`shades ${o.greys.trim()}`] : []),
+    ...(o.metasprites ? [`frames ${o.frameWidth.trim()} × ${o.frameHeight.trim()}${o.flips ? ', flips' : ''}`] : []),
+    ...(o.header ? ['header'] : []),
+  ];
+  return words.length > 0 ? words.join(', ') : 'none';
+}
+
 function renderList(state, names, endings) {
   const { entries, shownId } = state;
-  $('list').hidden = entries.length < 2;
+  $('list').hidden = entries.length === 0;
   document.body.classList.toggle('many', entries.length >= 2);
-  if (entries.length < 2) {
+  if (entries.length === 0) {
+    document.querySelector('#images tbody').replaceChildren();
     return;
   }
   const body = document.querySelector('#images tbody');
@@ -100,36 +110,24 @@ function renderList(state, names, endings) {
     if (!row) {
       row = document.createElement('tr');
       row.dataset.id = entry.id;
-      const choose = document.createElement('button');
-      choose.type = 'button';
-      choose.className = 'link';
-      choose.textContent = entry.fileName;
-      const name = document.createElement('input');
-      name.type = 'text';
-      name.spellcheck = false;
-      name.autocomplete = 'off';
-      name.setAttribute('aria-label', `Array name for ${entry.fileName}`);
-      const note = document.createElement('span');
-      note.className = 'clash';
-      const result = document.createElement('td');
-      row.append(Object.assign(document.createElement('td'), { className: 'file' }),
-        Object.assign(document.createElement('td'), { className: 'name' }), result);
+      const choose = Object.assign(document.createElement('button'), { type: 'button', className: 'link', textContent: entry.fileName });
+      const name = Object.assign(document.createElement('span'), { className: 'array-name' });
+      const note = Object.assign(document.createElement('span'), { className: 'clash' });
+      const removing = Object.assign(document.createElement('button'), { type: 'button', className: 'remove', textContent: 'Remove' });
+      removing.setAttribute('aria-label', `Remove ${entry.fileName}`);
+      row.append(...['file', 'name', 'options', 'result', 'actions'].map((className) => Object.assign(document.createElement('td'), { className })));
       row.cells[0].append(choose);
       row.cells[1].append(name, note);
+      row.cells[4].append(removing);
     }
     const ending = endings[i];
     const named = names[i];
-    const name = row.cells[1].querySelector('input');
-    const wantedName = named ? entry.typed ?? version(entry).conversion.defaultName : '';
-    if (document.activeElement !== name && name.value !== wantedName) {
-      name.value = wantedName;
-    }
-    name.disabled = !named;
-    name.setAttribute('aria-invalid', String(misnamed(ending)));
+    setText(row.cells[1].querySelector('.array-name'), named ? named.name : '');
     setText(row.cells[1].querySelector('.clash'), !named ? '' : [
       named.clashed === null ? '' : `Named ${named.name} in its file: ${named.clashed} is taken.`,
       named.mapClashed === null ? '' : `Its map named ${named.mapName}: ${named.mapClashed} is taken.`,
     ].filter(Boolean).join(' '));
+    setText(row.cells[2], optionsSummary(entry.options, state));
     let result = 'Converting…';
     if (ending && ending.status === 0 && ending.picture) {
       const { width, height } = ending.picture;
@@ -137,7 +135,7 @@ function renderList(state, names, endings) {
     } else if (ending) {
       result = ending.err.trim() || `exit status ${ending.status}`;
     }
-    setText(row.cells[2], result);
+    setText(row.cells[3], result);
     row.classList.toggle('refused', Boolean(ending) && ending.status !== 0);
     row.toggleAttribute('aria-current', entry.id === shownId);
     return row;
@@ -145,54 +143,322 @@ function renderList(state, names, endings) {
   if (wanted.some((row, i) => body.rows[i] !== row) || body.rows.length !== wanted.length) {
     body.replaceChildren(...wanted);
   }
-  // Downloads wait for every name to be a good one.
-  $('download-all').disabled = !endings.some((e) => e && e.status === 0) || endings.some(misnamed);
+  // Downloads wait for every name and option to be a good one.
+  $('download-all').disabled = !endings.some((e) => e && e.status === 0) || endings.some(misused);
+}
+
+// ---- The options of the image shown ----
+
+function renderOptions(state, entry, ending) {
+  // With no image shown, the options the next one takes.
+  const o = entry ? entry.options : state.lastOptions;
+  setText($('options-legend'), entry ? `Options for ${entry.fileName}` : 'Options for the next image');
+  const check = (id, on, enabled = true) => {
+    $(id).checked = on;
+    $(id).disabled = !enabled;
+  };
+  const field = (id, value, enabled = true) => {
+    if (document.activeElement !== $(id) && $(id).value !== value) {
+      $(id).value = value;
+    }
+    $(id).disabled = !enabled;
+  };
+  check('option-map', o.map);
+  field('option-first-tile', o.firstTile, o.map);
+  check('option-tall', o.tallSprites, withoutMap(o));
+  check('option-one-bit', o.oneBit);
+  check('option-transparent', o.transparent);
+  field('option-greys', o.greys);
+  check('option-metasprites', o.metasprites, withoutMap(o));
+  const sheet = o.metasprites && withoutMap(o);
+  const dragged = state.sheetDrag ?? o;
+  field('option-frame-width', dragged.frameWidth, sheet);
+  field('option-frame-height', dragged.frameHeight, sheet);
+  field('option-pivot', dragged.pivot, sheet);
+  check('option-flips', o.flips, sheet);
+  check('option-header', o.header);
+  // A screen's tileset: another image of the list.
+  const select = $('option-tileset');
+  const choices = [['', 'none'], ...state.entries.filter((e) => !entry || e.id !== entry.id).map((e) => [String(e.id), e.fileName])];
+  if (changed(select, choices.map((c) => c.join('\u0000')).join('\u0001'))) {
+    select.replaceChildren(...choices.map(([value, label]) => Object.assign(document.createElement('option'), { value, textContent: label })));
+  }
+  select.value = o.tileset === null ? '' : String(o.tileset);
+  select.disabled = !o.map || choices.length === 1;
+  // Options the tool does not take are told here, in its words.
+  const bad = Boolean(ending && misused(ending) && ending.ofOptions);
+  setText($('options-problem'), bad ? `${ending.err.trim()} The arrays wait for options it takes.` : '');
+  $('options').classList.toggle('refused', bad);
+}
+
+// ---- The pictures: as they are and as the Game Boy shows them, in step ----
+
+// Every pixel's word of a picture as it is: its grey, or nothing where it is see-through.
+function asItIs(picture) {
+  const words = wordsOf(picture.grey, packedGreys);
+  if (picture.alpha) {
+    picture.alpha.forEach((a, p) => {
+      if (a === 0) {
+        words[p] = packedNone;
+      }
+    });
+  }
+  return words;
+}
+
+// What the Game Boy shows of a conversion: the scene drawn from the tile bytes, or a sprite
+// sheet's frames drawn back from their tables, in its shades.
+function asShown(picture, form) {
+  const table = shadesFor(form);
+  if (form.metasprites && picture.frames) {
+    const colours = drawSheet(picture, sheetLayout(form), form);
+    return colours.map((c) => (c === undrawn ? packedNone : table[c]));
+  }
+  return wordsOf(sceneColours(picture, form), table);
+}
+
+// A refused picture mended to the kept greys, in the Game Boy's shades.
+function asMended(picture, kept, options) {
+  const nearest = nearestKept(kept);
+  const colours = coloursOfGreys(kept);
+  const first = options.transparent ? 1 : 0;
+  const table = Array.from({ length: 256 }, (_, g) => packedShades[Math.min(3, first + colours[nearest[g]])]);
+  const words = wordsOf(picture.grey, table);
+  if (options.transparent && picture.alpha) {
+    picture.alpha.forEach((a, p) => {
+      if (a === 0) {
+        words[p] = packedNone;
+      }
+    });
+  }
+  return words;
+}
+
+// Partly see-through pixels made see-through or opaque at a threshold.
+function asThresholded(picture, threshold) {
+  const words = wordsOf(picture.grey, packedGreys);
+  picture.alpha.forEach((a, p) => {
+    if (a < threshold) {
+      words[p] = packedNone;
+    }
+  });
+  return words;
+}
+
+function renderViewer(state, entry, picture, after, kind) {
+  const shown = Boolean(picture && after) && picture.width * picture.height <= maxDrawnPixels;
+  $('viewer-part').hidden = !shown;
+  if (!shown) {
+    return;
+  }
+  const { view } = state;
+  const before = $('before');
+  const afterCanvas = $('after');
+  if (changed(before, picture)) {
+    drawWords(before, picture.width, picture.height, 1, asItIs(picture));
+  }
+  if (changed(afterCanvas, ...after.from)) {
+    drawWords(afterCanvas, picture.width, picture.height, 1, after.words());
+  }
+  setText($('after-caption'), after.caption);
+  afterCanvas.setAttribute('aria-label', after.caption);
+  // Where both lie: the same zoom and place, side by side or one over the other, split.
+  const viewer = $('viewer');
+  viewer.classList.toggle('split', view.mode === 'split');
+  $('view-side').setAttribute('aria-pressed', String(view.mode === 'side'));
+  $('view-split').setAttribute('aria-pressed', String(view.mode === 'split'));
+  const pane = { width: viewer.clientWidth, height: viewer.clientHeight };
+  const p = placement(view, picture, pane);
+  for (const canvas of [before, afterCanvas]) {
+    canvas.style.transform = `translate(${p.x}px, ${p.y}px) scale(${p.zoom})`;
+  }
+  const half = view.mode === 'side' ? p.width : 0;
+  $('pane-before').style.width = view.mode === 'side' ? `${p.width}px` : '100%';
+  $('pane-after').style.width = view.mode === 'side' ? `${p.width}px` : '100%';
+  $('pane-after').style.left = view.mode === 'side' ? `${half + gap}px` : '0';
+  $('pane-after').style.clipPath = view.mode === 'split' ? `inset(0 0 0 ${(view.split * 100).toFixed(2)}%)` : 'none';
+  const handle = $('split-handle');
+  handle.hidden = view.mode !== 'split';
+  handle.style.left = `${(view.split * 100).toFixed(2)}%`;
+  handle.setAttribute('aria-valuenow', String(Math.round(view.split * 100)));
+  setText($('zoom-level'), p.zoom >= 1 ? `${Math.round(p.zoom * 100) / 100}×` : `1/${Math.round(1 / p.zoom)}`);
+  $('grid').checked = view.grid;
+  $('numbers').checked = view.numbers;
+  drawOverlay(state, entry, picture, pane, p, kind);
+}
+
+// Over the pictures, in the screen's own pixels: the 8 x 8 grid, each tile's number, the cells
+// whose tile lies past the Game Boy's tile memory, and a sprite sheet's frames and pivots.
+function drawOverlay(state, entry, picture, pane, p, kind) {
+  const overlay = $('overlay');
+  const form = effectiveOptions(state.sheetDrag ?? entry.options);
+  const numbers = kind === 'converted' ? cellNumbersOf(picture, form) : null;
+  if (!changed(overlay, picture, pane.width, pane.height, p.zoom, p.x, p.y, state.view.mode, state.view.split,
+    state.view.grid, state.view.numbers, numbers, state.sheetDrag, kind)) {
+    return;
+  }
+  const ratio = window.devicePixelRatio || 1;
+  overlay.width = Math.round(pane.width * ratio);
+  overlay.height = Math.round(pane.height * ratio);
+  const context = overlay.getContext('2d');
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  context.clearRect(0, 0, pane.width, pane.height);
+  const origins = state.view.mode === 'side' ? [0, p.width + gap] : [0];
+  const cells = { across: picture.width / 8, down: picture.height / 8 };
+  // The cells in sight, and where a cell lies on the screen.
+  const firstCell = (offset, size) => Math.max(0, Math.floor(-offset / (8 * p.zoom)));
+  const lastCell = (offset, size, count) => Math.min(count, Math.ceil((size - offset) / (8 * p.zoom)));
+  for (const origin of origins) {
+    context.save();
+    context.beginPath();
+    context.rect(origin, 0, p.width, p.height);
+    context.clip();
+    const left = origin + p.x;
+    const top = p.y;
+    const [x0, x1] = [firstCell(p.x, p.width), lastCell(p.x, p.width, cells.across)];
+    const [y0, y1] = [firstCell(p.y, p.height), lastCell(p.y, p.height, cells.down)];
+    // Cells past the tile memory, hatched.
+    if (numbers) {
+      context.fillStyle = 'rgba(230, 20, 120, 0.35)';
+      for (let ty = y0; ty < y1; ++ty) {
+        for (let tx = x0; tx < x1; ++tx) {
+          if (numbers[ty * cells.across + tx] >= tileMemory.all) {
+            context.fillRect(left + tx * 8 * p.zoom, top + ty * 8 * p.zoom, 8 * p.zoom, 8 * p.zoom);
+          }
+        }
+      }
+    }
+    if (state.view.grid && 8 * p.zoom >= 4) {
+      context.fillStyle = 'rgba(230, 20, 120, 0.7)';
+      for (let tx = Math.max(1, x0); tx <= x1; ++tx) {
+        context.fillRect(Math.round(left + tx * 8 * p.zoom), top, 1, picture.height * p.zoom);
+      }
+      for (let ty = Math.max(1, y0); ty <= y1; ++ty) {
+        context.fillRect(left, Math.round(top + ty * 8 * p.zoom), picture.width * p.zoom, 1);
+      }
+    }
+    if (state.view.numbers && numbers && 8 * p.zoom >= 20) {
+      const size = Math.min(12, Math.floor(8 * p.zoom / 2.2));
+      context.font = `${size}px ui-monospace, monospace`;
+      context.textBaseline = 'top';
+      for (let ty = y0; ty < y1; ++ty) {
+        for (let tx = x0; tx < x1; ++tx) {
+          const text = String(numbers[ty * cells.across + tx]);
+          const x = left + tx * 8 * p.zoom + 1;
+          const y = top + ty * 8 * p.zoom + 1;
+          context.fillStyle = 'rgba(0, 0, 0, 0.7)';
+          context.fillRect(x, y, context.measureText(text).width + 2, size + 2);
+          context.fillStyle = '#fff';
+          context.fillText(text, x + 1, y + 1);
+        }
+      }
+    }
+    if (form.metasprites) {
+      drawFrames(context, picture, sheetLayout(form), left, top, p.zoom);
+    }
+    context.restore();
+  }
+}
+
+// A sprite sheet's frames outlined, the first's edges stronger (drag them to size the frames),
+// and each frame's pivot, a cross (drag it to move the pivot).
+function drawFrames(context, picture, layout, left, top, zoom) {
+  if (!(layout.width > 0 && layout.height > 0)) {
+    return;
+  }
+  context.strokeStyle = 'rgba(40, 110, 220, 0.9)';
+  context.lineWidth = 1;
+  for (let y = 0; y < picture.height; y += layout.height) {
+    for (let x = 0; x < picture.width; x += layout.width) {
+      context.strokeRect(left + x * zoom + 0.5, top + y * zoom + 0.5, layout.width * zoom, layout.height * zoom);
+      const px = left + (x + layout.pivotX) * zoom;
+      const py = top + (y + layout.pivotY) * zoom;
+      context.beginPath();
+      context.moveTo(px - 5, py);
+      context.lineTo(px + 5, py);
+      context.moveTo(px, py - 5);
+      context.lineTo(px, py + 5);
+      context.stroke();
+    }
+  }
+  context.lineWidth = 3;
+  context.strokeRect(left + 0.5, top + 0.5, layout.width * zoom, layout.height * zoom);
+}
+
+// The tile numbers of a conversion's cells, kept with the picture they were found for.
+const numbersOf = new WeakMap();
+function cellNumbersOf(picture, form) {
+  const key = `${form.map}|${form.tallSprites}|${form.metasprites}`;
+  const known = numbersOf.get(picture);
+  if (known && known.key === key) {
+    return known.numbers;
+  }
+  const numbers = cellNumbers(picture, form);
+  numbersOf.set(picture, { key, numbers });
+  return numbers;
 }
 
 // ---- A conversion ----
 
-function renderConversion(state, ending) {
+function renderConversion(state, entry, ending) {
   const { picture } = ending;
   const { width, height, tiles } = picture;
-  const form = effectiveOptions(state.options);
-  const fits = width * height <= maxDrawnPixels;
-  $('preview').hidden = !fits;
-  $('grid-lines').hidden = !fits;
-  // What the Game Boy shows: the scene drawn from the tiles as the array holds them.
-  const colours = fits || form.map ? sceneColours(picture, form) : null;
-  if (fits) {
-    const scale = scaleFor(width, room(), 1);
-    if (changed($('preview'), ending, scale)) {
-      drawWords($('preview'), width, height, scale, wordsOf(colours, packedShades));
-    }
-    if (changed($('grid-lines'), ending, scale, state.grid)) {
-      drawGrid(width, height, scale, state.grid);
-    }
+  const form = effectiveOptions(entry.options);
+  const size = form.oneBit ? 8 : 16;
+  const tileCount = (tiles ? tiles.length : 0) / size;
+  if (changed($('facts'), ending)) {
+    $('facts').textContent = `${width.toLocaleString('en')} × ${height.toLocaleString('en')} pixels: ` +
+      `${(width / 8).toLocaleString('en')} × ${(height / 8).toLocaleString('en')} tiles, ` +
+      `${plural(tileCount, form.map || form.metasprites ? 'distinct tile' : 'tile', form.map || form.metasprites ? 'distinct tiles' : 'tiles')}, ` +
+      `${plural(tiles ? tiles.length : 0, 'byte', 'bytes')}` +
+      (form.map ? `, and a map of ${plural(picture.map.length, 'byte', 'bytes')}` : '') + '.' +
+      (width * height <= maxDrawnPixels ? '' : ' Too many pixels to draw here.');
   }
-  $('grid').checked = state.grid;
-  $('distinct').hidden = !form.map;
-  if (form.map && changed($('distinct-tiles'), ending)) {
-    const strip = tilesPicture(tiles, form.oneBit);
-    drawWords($('distinct-tiles'), strip.width, strip.height, 4, wordsOf(strip.colours, packedShades));
-    setText($('distinct-text'), `${count(picture.distinct, 'distinct tile', 'distinct tiles')} of ` +
-      `${((width / 8) * (height / 8)).toLocaleString('en')}, numbered from ${form.firstTile}; the ` +
-      'scene above is drawn from them through the map, as the Game Boy draws it.');
+  // How the tiles fit the Game Boy's tile memory.
+  const setCount = picture.setTiles ? picture.setTiles.length / size : 0;
+  let memory;
+  if (form.map) {
+    const last = Number(form.firstTile) + setCount + tileCount - 1;
+    memory = `A background's tile numbers run from 0 to ${tileMemory.background - 1}: these ` +
+      `${setCount > 0 ? `${plural(setCount, 'tile', 'tiles')} of the tileset and ` : ''}` +
+      `${plural(tileCount, 'tile', 'tiles')} take numbers ${form.firstTile.trim()} to ${Math.max(last, Number(form.firstTile))}.`;
+  } else if (form.metasprites) {
+    memory = `Sprites reach ${tileMemory.background} tiles: the sheet takes ${tileCount.toLocaleString('en')} of them.`;
+  } else if (tileCount <= tileMemory.background) {
+    memory = `The Game Boy's video memory holds ${tileMemory.all} tiles, ${tileMemory.background} of them for a ` +
+      `background: these ${plural(tileCount, 'tile fits', 'tiles fit')}.`;
+  } else if (tileCount <= tileMemory.all) {
+    memory = `The Game Boy's video memory holds ${tileMemory.all} tiles, ${tileMemory.background} of them for a ` +
+      `background: these ${tileCount.toLocaleString('en')} fit its memory, but not one background's numbers.`;
+  } else {
+    memory = `The Game Boy's video memory holds ${tileMemory.all} tiles, ${tileMemory.background} of them for a ` +
+      `background: ${(tileCount - tileMemory.all).toLocaleString('en')} of these ${tileCount.toLocaleString('en')} ` +
+      `do not fit; their cells are marked. A map (each distinct tile once) may need fewer.`;
   }
+  setText($('memory'), memory);
+  $('memory').classList.toggle('over', !form.map && !form.metasprites && tileCount > tileMemory.all);
+  $('distinct').hidden = !(form.map || form.metasprites);
+  if ((form.map || form.metasprites) && changed($('distinct-tiles'), ending)) {
+    const strip = tilesPicture(tiles ?? new Uint8Array(), form.oneBit);
+    drawWords($('distinct-tiles'), strip.width, strip.height, 4, wordsOf(strip.colours, shadesFor({ ...form, transparent: false })));
+    $('distinct-tiles').hidden = tileCount === 0;
+    setText($('distinct-text'), form.map
+      ? `${plural(picture.distinct, 'distinct tile', 'distinct tiles')} of ` +
+        `${((width / 8) * (height / 8)).toLocaleString('en')}${tileCount === picture.distinct ? '' : `, ${plural(tileCount, 'new one', 'new ones')} beyond the tileset's`}, ` +
+        `numbered from ${Number(form.firstTile) + setCount}; the scene is drawn from them through the map, as the Game Boy draws it.`
+      : `${plural(tileCount, 'distinct tile', 'distinct tiles')}, in the order they are numbered.`);
+  }
+  renderSheet(state, entry, picture, form);
   if (changed($('legend'), ending)) {
-    const size = form.oneBit ? 8 : 16;
-    const tileCount = tiles.length / size;
-    $('facts').textContent = `${width} × ${height} pixels: ${width / 8} × ${height / 8} tiles, ` +
-      `${count(tileCount, form.map ? 'distinct tile' : 'tile', form.map ? 'distinct tiles' : 'tiles')}, ` +
-      `${count(tiles.length, 'byte', 'bytes')}` +
-      (form.map ? `, and a map of ${count(picture.map.length, 'byte', 'bytes')}` : '') + '.' +
-      (fits ? '' : ' Too many pixels to draw here.');
-    const levels = greyLevels(picture);
-    const first = (grey) => picture.grey.indexOf(grey);
+    const levels = countedLevels(picture, form);
+    const colours = sceneColours(picture, form.metasprites ? { ...form, metasprites: false } : form);
+    const first = (grey) => picture.grey.findIndex((g, p) => g === grey && (!form.transparent || !picture.alpha || picture.alpha[p] !== 0));
+    const palette = form.oneBit ? [shades[0], shades[3]] : shades;
     document.querySelector('#legend tbody').replaceChildren(...levels.map(({ grey, count: pixels }) => {
       const row = document.createElement('tr');
-      // A level's colour, as the scene shows its first pixel.
-      const colour = colours ? colours[first(grey)] : levels.findIndex((l) => l.grey === grey);
-      for (const [mark, words] of [[swatch([grey, grey, grey]), `${grey}`], [swatch(shades[colour]), `${colour}`], [null, `${pixels}`]]) {
+      // A level's colour, as the pixels' colour numbers hold it for its first pixel.
+      const colour = form.metasprites || form.map ? levelColour(levels, grey, form) : colours[first(grey)];
+      for (const [mark, words] of [[swatch([grey, grey, grey]), `${grey}`], [swatch(palette[colour] ?? shades[colour]), `${colour}`], [null, pixels.toLocaleString('en')]]) {
         const cell = document.createElement('td');
         if (mark) {
           cell.append(mark);
@@ -219,6 +485,69 @@ function renderConversion(state, ending) {
     $('header-text').value = ending.header ?? '';
   }
   setText($('copied'), state.copied);
+}
+
+// A grey's colour number as the options make it: its place among the greys pinned, or its
+// rank among those present (from 1 where colour 0 is see-through).
+function levelColour(levels, grey, form) {
+  const pinned = form.greys.replace(/\s+/g, '');
+  const first = form.transparent ? 1 : 0;
+  if (pinned !== '') {
+    return first + pinned.split(',').map(Number).indexOf(grey);
+  }
+  return first + levels.findIndex((l) => l.grey === grey);
+}
+
+// A sprite sheet: each frame drawn back from its table in turn, its sprites, and the most on a
+// line of the screen.
+function renderSheet(state, entry, picture, form) {
+  const sheet = form.metasprites && picture.frames;
+  $('sheet').hidden = !sheet;
+  if (!sheet) {
+    return;
+  }
+  const layout = sheetLayout(form);
+  const frames = picture.frames.ends.length;
+  const items = (k) => frameItems(picture.frames, k);
+  // Each frame's sprites and the most on a line, counted once a conversion.
+  if (changed($('frames'), picture)) {
+    const counts = Array.from({ length: frames }, (_, k) => ({ k, sprites: items(k).length, most: spritesPerLine(items(k), form) }));
+    const over = counts.filter((c) => c.most > spritesALine);
+    $('frames').counts = counts;
+    setText($('sheet-text'), `${plural(frames, 'frame', 'frames')} of ${layout.width} × ${layout.height}, ` +
+      `${plural(picture.tiles ? picture.tiles.length / (form.oneBit ? 8 : 16) : 0, 'distinct tile', 'distinct tiles')}; ` +
+      `${plural(counts.reduce((sum, c) => sum + c.sprites, 0), 'hardware sprite', 'hardware sprites')} in all. ` +
+      'Each frame is drawn back from its table beside the sheet, and in turn below.');
+    setText($('sheet-lines'), over.length === 0
+      ? `No frame has more than ${spritesALine} sprites on one line of the screen, the most the Game Boy draws.`
+      : `${plural(over.length, 'frame has', 'frames have')} more than the ${spritesALine} sprites the Game Boy draws on one ` +
+        `line of the screen: ${over.slice(0, 20).map((c) => c.k).join(', ')}${over.length > 20 ? ', …' : ''}. Their sprites past the ${spritesALine}th are not drawn.`);
+    $('sheet-lines').classList.toggle('over', over.length > 0);
+    const shownRows = counts.slice(0, 64);
+    document.querySelector('#frames tbody').replaceChildren(...shownRows.map((c) => {
+      const row = document.createElement('tr');
+      row.classList.toggle('over', c.most > spritesALine);
+      for (const text of [`${c.k}`, c.sprites.toLocaleString('en'), `${c.most}${c.most > spritesALine ? ` (more than ${spritesALine})` : ''}`]) {
+        row.append(Object.assign(document.createElement('td'), { textContent: text }));
+      }
+      return row;
+    }));
+  }
+  // The animation: frame `tick` of them, drawn back from its table.
+  const k = state.animation.tick % frames;
+  const scale = Math.max(1, Math.min(8, Math.floor(192 / Math.max(layout.width, layout.height))));
+  if (changed($('animation'), picture, k, scale)) {
+    const colours = drawFrame(items(k), picture.tiles ?? new Uint8Array(), layout, form);
+    const table = shadesFor(form);
+    drawWords($('animation'), layout.width, layout.height, scale, colours.map((c) => (c === undrawn ? packedNone : table[c])));
+    $('animation').setAttribute('aria-label', `Frame ${k} of ${frames}, drawn back from its table`);
+  }
+  if ($('rate').value !== String(state.animation.rate)) {
+    $('rate').value = String(state.animation.rate);
+  }
+  setText($('rate-value'), `${state.animation.rate} a second`);
+  $('pause').setAttribute('aria-pressed', String(Boolean(state.animation.paused)));
+  setText($('pause'), state.animation.paused ? 'Play' : 'Pause');
 }
 
 // ---- A refusal's causes, both where there are two ----
@@ -255,69 +584,60 @@ function renderEdges(picture, tall) {
     'The marked pixels are those beyond the last whole tile. ';
 }
 
-function renderGreys(state, picture, kept) {
-  const levels = greyLevels(picture);
-  const most = mostGreys(state.options);
-  const many = levels.length > most;
+function renderGreys(state, entry, picture, kept) {
+  const options = entry.options;
+  const levels = countedLevels(picture, options);
+  const most = mostGreys(options);
+  const pinned = options.greys.replace(/\s+/g, '') !== '';
+  const many = levels.length > most && !pinned;
   $('greys').hidden = !many;
   if (!many) {
     return '';
   }
-  const { width, height } = picture;
-  // Side by side, each at least 8 times its size, where there is room for both; else one at a
-  // time, with a switch between them, each at least 8 times its size where it fits the window.
-  const wide = across();
-  const sideBySide = width * 8 * 2 + 32 <= wide;
-  const scale = sideBySide ? scaleFor(width, wide / 2 - 16, 8)
-    : Math.max(1, Math.min(16, Math.floor(wide / width)));
-  const showOriginal = !sideBySide && state.showOriginal;
-  $('compare').hidden = sideBySide;
-  $('compare').setAttribute('aria-pressed', String(showOriginal));
-  $('original-figure').hidden = !sideBySide && !showOriginal;
-  $('mended-figure').hidden = !sideBySide && showOriginal;
-  if (changed($('original-picture'), picture, scale)) {
-    drawWords($('original-picture'), width, height, scale, wordsOf(picture.grey, packedGreys));
-  }
-  if (changed($('mended-picture'), picture, scale, kept.join())) {
-    // Each grey through its nearest kept grey to that grey's colour number: one pass.
-    const nearest = nearestKept(kept);
-    const colours = coloursOfGreys(kept);
-    const table = Array.from({ length: 256 }, (_, g) => packedShades[colours[nearest[g]]]);
-    drawWords($('mended-picture'), width, height, scale, wordsOf(picture.grey, table));
-  }
   const histogram = $('histogram');
-  const largest = Math.max(...levels.map((l) => l.count));
-  if (changed(histogram, picture, kept.join(), state.activeGrey)) {
-    const ascending = [...levels].reverse();
-    const active = ascending.some((l) => l.grey === state.activeGrey) ? state.activeGrey : ascending[0].grey;
-    histogram.replaceChildren(...ascending.map(({ grey, count: pixels }) => {
+  const active = levels.some((l) => l.grey === state.activeGrey) ? state.activeGrey : levels.at(-1).grey;
+  if (changed(histogram, picture, kept.join(), active, options.transparent)) {
+    histogram.replaceChildren(...chartBars([...levels].reverse()).map(({ grey, count: pixels, left, width, height }) => {
       const option = document.createElement('div');
       const keep = kept.includes(grey);
       option.id = `grey-${grey}`;
       option.setAttribute('role', 'option');
       option.setAttribute('aria-selected', String(keep));
-      option.setAttribute('aria-label', `grey ${grey}: ${count(pixels, 'pixel', 'pixels')}, ${keep ? 'kept' : 'mended away'}`);
+      option.setAttribute('aria-label', `grey ${grey}: ${plural(pixels, 'pixel', 'pixels')}, ${keep ? 'kept' : 'mended away'}`);
       option.dataset.grey = grey;
       option.className = keep ? 'bar kept' : 'bar';
-      const bar = document.createElement('span');
-      bar.className = 'fill';
-      bar.style.height = `${Math.max(6, Math.round(100 * Math.sqrt(pixels / largest)))}%`;
-      bar.style.background = `rgb(${grey},${grey},${grey})`;
-      option.append(bar);
       option.classList.toggle('active', grey === active);
+      option.style.left = `${(left * 100).toFixed(3)}%`;
+      option.style.width = `${(width * 100).toFixed(3)}%`;
+      const fill = document.createElement('span');
+      fill.className = 'fill';
+      fill.style.height = `${(height * 100).toFixed(1)}%`;
+      fill.style.background = `rgb(${grey},${grey},${grey})`;
+      option.append(fill);
       return option;
     }));
     histogram.setAttribute('aria-activedescendant', `grey-${active}`);
-    if (document.activeElement === histogram) {
-      $(`grey-${active}`).scrollIntoView({ block: 'nearest', inline: 'nearest' });
-    }
   }
+  // The bar under the pointer, or at the keyboard's place, says its grey and count.
+  const tipGrey = state.hoverGrey ?? (document.activeElement === histogram ? active : null);
+  const tip = $('chart-tip');
+  const level = levels.find((l) => l.grey === tipGrey);
+  tip.hidden = !level;
+  if (level) {
+    setText(tip, `Grey ${level.grey}: ${plural(level.count, 'pixel', 'pixels')}${kept.includes(level.grey) ? ', kept' : ''}`);
+    // Beside its bar, towards the middle, so that it never reaches past the chart.
+    const at = (level.grey / 256) * 100;
+    tip.style.left = level.grey < 128 ? `${at.toFixed(2)}%` : 'auto';
+    tip.style.right = level.grey < 128 ? 'auto' : `${(100 - at - 100 / 256).toFixed(2)}%`;
+  }
+  setText($('chart-note'), state.chartNote);
   const moved = levels.filter((l) => !kept.includes(l.grey)).reduce((sum, l) => sum + l.count, 0);
   setText($('kept-text'), `Kept: ${[...kept].sort((a, b) => b - a).join(', ') || 'none'}. ` +
-    `${count(moved, 'pixel moves', 'pixels move')} to the nearest of them.`);
-  $('mend-greys').disabled = kept.length === 0;
-  const fit = most === 4 ? 'four' : 'two';
-  return `The image has ${levels.length} greys; at most ${most} fit${most === 2 ? ' at 1 bit per pixel' : ''}. ` +
+    `${plural(moved, 'pixel moves', 'pixels move')} to the nearest of them.`);
+  $('mend-greys').disabled = kept.length === 0 || Boolean(state.busy);
+  const fit = ['no', 'one', 'two', 'three', 'four'][most];
+  return `The image has ${plural(levels.length, options.transparent ? 'opaque grey' : 'grey', options.transparent ? 'opaque greys' : 'greys')}; ` +
+    `at most ${most} fit${options.oneBit ? ' at 1 bit per pixel' : ''}${options.transparent ? ' beside see-through colour 0' : ''}. ` +
     `The ${fit} that change the picture least are kept at first; choose others below, and see the ` +
     'result beside the image. ';
 }
@@ -333,11 +653,11 @@ function renderTilesPast(picture) {
   const scale = scaleFor(width, room(), 1);
   if (changed($('tiles-past-picture'), picture, scale)) {
     const past = cellsPastLimit(picture, picture.limit);
-    const across = width / 8;
+    const cellsAcross = width / 8;
     const words = new Uint32Array(width * height);
     for (let y = 0, p = 0; y < height; ++y) {
       for (let x = 0; x < width; ++x, ++p) {
-        const cell = Math.floor(y / 8) * across + Math.floor(x / 8);
+        const cell = Math.floor(y / 8) * cellsAcross + Math.floor(x / 8);
         words[p] = past.has(cell) ? packedMark : packedFaded[picture.grey[p]];
       }
     }
@@ -345,6 +665,31 @@ function renderTilesPast(picture) {
   }
   return `The image has ${picture.distinct.toLocaleString('en')} distinct tiles; the map's ` +
     `numbers hold ${picture.limit}. The marked tiles are those past them, in order of appearance. `;
+}
+
+// Partly see-through pixels, with see-through colour 0: made see-through or opaque at a
+// threshold chosen, seen beside the picture.
+function renderPartly(state, entry, picture, threshold) {
+  const partly = entry.options.transparent && seeThrough(picture).partly > 0;
+  $('partly').hidden = !partly;
+  if (!partly) {
+    return '';
+  }
+  if ($('threshold').value !== String(threshold)) {
+    $('threshold').value = String(threshold);
+  }
+  setText($('threshold-value'), `${threshold}`);
+  $('mend-alpha').disabled = Boolean(state.busy);
+  return `${plural(seeThrough(picture).partly, 'pixel is', 'pixels are')} partly see-through: a sprite's ` +
+    `pixel is drawn or not. Choose the alpha below which a pixel becomes see-through, and see it beside the image. `;
+}
+
+// Greys not among those pinned: moved to the nearest pinned one.
+function renderUnlisted(entry, ending) {
+  const pinned = entry.options.greys.replace(/\s+/g, '');
+  const unlisted = pinned !== '' && /which --greys does not list/.test(ending.err);
+  $('unlisted').hidden = !unlisted;
+  return unlisted ? 'Every grey must be one of those pinned; the others can move to the nearest pinned grey. ' : '';
 }
 
 // ---- The whole page ----
@@ -359,20 +704,18 @@ export function render(state) {
   const v = entry && version(entry);
   const ending = entry && endings[i];
   const badName = misnamed(ending);
+  const badOptions = Boolean(ending) && misused(ending) && ending.ofOptions;
 
   document.body.dataset.state = !entry ? 'ready' : !ending ? 'converting'
-    : badName ? 'misnamed' : ending.status === 0 ? 'converted' : 'refused';
+    : badOptions ? 'misused' : badName ? 'misnamed' : ending.status === 0 ? 'converted' : 'refused';
   document.body.classList.toggle('first-visit', entries.length === 0);
   setText($('file-name'), entries.length === 0 ? ''
-    : entries.length === 1 ? `Image: ${entries[0].fileName}` : `${entries.length} images`);
+    : entries.length === 1 ? `Image: ${entries[0].fileName}` : `${entries.length} images${entry ? `; shown: ${entry.fileName}` : ''}`);
+  setText($('shown-name'), entry ? entry.fileName : '');
+  $('shown-name').hidden = !entry;
 
   renderList(state, names, endings);
-  $('option-map').checked = state.options.map;
-  $('option-first-tile').disabled = !state.options.map;
-  $('option-tall').checked = state.options.tallSprites;
-  $('option-tall').disabled = !tallSpritesAllowed(state.options);
-  $('option-one-bit').checked = state.options.oneBit;
-  $('option-header').checked = state.options.header;
+  renderOptions(state, entry, ending);
 
   // The name field follows the image shown, and says why a name is not taken.
   const named = i < 0 ? null : names[i];
@@ -388,22 +731,55 @@ export function render(state) {
 
   // While an image converts, nothing of another (or of its own older self) stays in view.
   $('converting').hidden = !(entry && !ending);
-  setText($('alert'), ending && ending.status !== 0 && !badName ? ending.err : '');
+  $('busy').hidden = state.busy === '';
+  setText($('busy'), state.busy);
+  $('details').setAttribute('aria-busy', String(state.busy !== ''));
+  setText($('alert'), ending && ending.status !== 0 && !misused(ending) ? ending.err : '');
   $('mended').hidden = !(ending && v.mend);
   if (ending && v.mend) {
     setText($('mended-text'), v.mend);
   }
-  const converted = Boolean(ending && ending.status === 0 && ending.picture);
+  const picture = ending && ending.picture;
+  // An image with see-through pixels: what are they?
+  const asking = Boolean(picture) && asksAboutAlpha(entry, picture);
+  $('alpha-question').hidden = !asking;
+  if (asking) {
+    setText($('alpha-question-text'), `${entry.fileName} has ${plural(seeThrough(picture).none, 'see-through pixel', 'see-through pixels')} ` +
+      '(alpha 0). Are they colour 0, which a Game Boy sprite does not draw, or the grey each one hides? ' +
+      'Until told, they are their greys, as the command line takes them without --transparent.');
+  }
+  const converted = Boolean(ending && ending.status === 0 && picture);
   $('result').hidden = !converted;
   if (converted) {
-    renderConversion(state, ending);
+    renderConversion(state, entry, ending);
   }
-  const refusedPicture = ending && ending.status === 1 ? ending.picture : null;
+  const refused = ending && ending.status === 1 ? picture : null;
   let cause = '';
-  if (refusedPicture) {
-    cause = renderEdges(refusedPicture, tileHeight(state.options)) +
-      renderGreys(state, refusedPicture, keptOf(state, v)) + renderTilesPast(refusedPicture);
+  let after = null;
+  let kind = null;
+  if (converted) {
+    const form = effectiveOptions(state.sheetDrag ?? entry.options);
+    const drawnForm = effectiveOptions(entry.options);
+    after = {
+      from: [picture, drawnForm.oneBit, drawnForm.transparent, drawnForm.metasprites],
+      words: () => asShown(picture, drawnForm),
+      caption: form.metasprites ? 'Each frame drawn back from its table' : 'As the Game Boy shows it',
+    };
+    kind = 'converted';
+  } else if (refused) {
+    const kept = keptOf(entry, v);
+    const threshold = v.threshold ?? 128;
+    cause = renderEdges(refused, tileHeight(entry.options)) + renderPartly(state, entry, refused, threshold) +
+      renderUnlisted(entry, ending) + renderGreys(state, entry, refused, kept) + renderTilesPast(refused);
+    if (!$('greys').hidden) {
+      after = { from: [refused, kept.join(), entry.options.transparent], words: () => asMended(refused, kept, entry.options), caption: 'Mended, as the Game Boy shows it' };
+      kind = 'greys';
+    } else if (!$('partly').hidden) {
+      after = { from: [refused, 'alpha', threshold], words: () => asThresholded(refused, threshold), caption: `See-through below alpha ${threshold}` };
+      kind = 'partly';
+    }
   }
+  renderViewer(state, entry, refused || (converted ? picture : null), after, kind);
   $('cause').hidden = cause === '';
   setText($('cause-text'), cause.trim());
 

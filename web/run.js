@@ -47,10 +47,11 @@ function place(module, bytes) {
   return at;
 }
 
-// One image: its bytes (which this worker then owns), its file's name, and the command line's
-// option words. Answers with a handle to the conversion and what the page shows of it, or with
-// how the box ended it.
-async function convert({ id, bytes, fileName, options }) {
+// One image: its bytes (which this worker then owns), its file's name, the command line's
+// option words, and the bytes of the tileset they name (null where it could not be read).
+// Answers with a handle to the conversion and what the page shows of it, or with how the box
+// ended it.
+async function convert({ id, bytes, fileName, options, tileset }) {
   const output = { 1: [], 2: [] };
   const host = pindrelHost.create({
     read: () => 0,
@@ -81,8 +82,9 @@ async function convert({ id, bytes, fileName, options }) {
     const input = new Uint8Array(bytes);
     const file = encoder.encode(fileName);
     const words = encoder.encode(options.map((word) => `${word}\0`).join(''));
+    const set = tileset ? new Uint8Array(tileset) : null;
     return module.pindrel_convert(place(module, input), input.length, place(module, file),
-      file.length, place(module, words), words.length, 0, 0);
+      file.length, place(module, words), words.length, set ? place(module, set) : 0, set ? set.length : 0);
   });
   if (run.value === undefined) {
     postMessage({ id, ended: ended(run) });
@@ -99,14 +101,57 @@ async function convert({ id, bytes, fileName, options }) {
     grey: copy(module.pindrel_grey(result), width * height),
     counts: Float64Array.from({ length: 256 }, (_, g) => module.pindrel_grey_count(result, g)),
     tiles: tileSize > 0 ? copy(module.pindrel_tiles(result), tileSize) : null,
+    setTiles: copy(module.pindrel_tileset_tiles(result), module.pindrel_tileset_tiles_size(result)),
     map: copy(module.pindrel_map(result), module.pindrel_map_size(result)),
     distinct: module.pindrel_distinct_tiles(result),
     limit: module.pindrel_tile_limit(result),
+    ...alphaOf(module, result, width * height),
+    frames: framesOf(module, result),
   } : null;
   const handle = ++handles;
   kept.set(handle, { host, module, result, output });
-  const moved = picture ? [picture.grey.buffer, ...(picture.tiles ? [picture.tiles.buffer] : [])] : [];
-  postMessage({ id, converted: { handle, defaultName: text(module, module.pindrel_default_name(result)), picture } }, moved);
+  const moved = picture ? [picture.grey.buffer, ...(picture.tiles ? [picture.tiles.buffer] : []),
+    ...(picture.alpha ? [picture.alpha.buffer] : [])] : [];
+  postMessage({
+    id,
+    converted: {
+      handle,
+      defaultName: text(module, module.pindrel_default_name(result)),
+      optionsRefused: module.pindrel_options_refused(result) === 1,
+      picture,
+    },
+  }, moved);
+}
+
+// Each pixel's alpha, where one is not opaque, and how many are see-through and partly.
+function alphaOf(module, result, pixels) {
+  const at = module.pindrel_alpha(result);
+  if (at === 0) {
+    return { alpha: null, seeThrough: { none: 0, partly: 0 } };
+  }
+  const alpha = new Uint8Array(module.memory.buffer, at, pixels).slice();
+  let none = 0;
+  let partly = 0;
+  for (const a of alpha) {
+    none += a === 0;
+    partly += a !== 0 && a !== 255;
+  }
+  // Every pixel opaque (the decoder gives 255 where the file has no alpha): none.
+  return none + partly === 0 ? { alpha: null, seeThrough: { none, partly } } : { alpha, seeThrough: { none, partly } };
+}
+
+// A sprite sheet's frames: every frame's items, four bytes each (dy and dx signed, the tile's
+// number, the properties), and where each frame's end; null for an image that is not a sheet.
+function framesOf(module, result) {
+  const count = module.pindrel_frame_count(result);
+  if (count === 0) {
+    return null;
+  }
+  const size = module.pindrel_frame_items_size(result);
+  return {
+    items: new Int8Array(module.memory.buffer, module.pindrel_frame_items(result), 4 * size).slice(),
+    ends: Uint32Array.from({ length: count }, (_, k) => module.pindrel_frame_end(result, k)),
+  };
 }
 
 function text(module, at) {

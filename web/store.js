@@ -26,18 +26,44 @@ export function withEntry(state, id, change) {
   return { entries: state.entries.map((e) => (e.id === id ? { ...e, ...change(e) } : e)) };
 }
 
+// An image's options: the command line's, as the page's fields hold them (numbers as typed, so
+// that the tool judges them as it judges the command line's words).
+export const defaultOptions = {
+  map: false, // each distinct tile once, and a map of them
+  firstTile: '0', // the map's first number
+  tileset: null, // with a map: the id of the entry whose tiles the map numbers first
+  tallSprites: false, // 8x16 sprites' order
+  oneBit: false, // 1 bit a pixel
+  transparent: false, // alpha 0 is colour 0
+  greys: '', // the greys pinned to the colours, as typed: none when empty
+  metasprites: false, // a sprite sheet: frames of frameWidth x frameHeight
+  frameWidth: '16',
+  frameHeight: '16',
+  pivot: '', // "X,Y" as typed; the frame's centre when empty
+  flips: false, // a mirrored tile drawn flipped
+  header: false, // NAME.h too
+};
+
 export const initialState = {
   entries: [], // the images chosen, in order (main.js says what an entry holds)
   shownId: null, // the entry shown
-  grid: false, // the 8 x 8 grid over the preview
+  // The options a new image takes: the last chosen.
+  lastOptions: defaultOptions,
   announcement: '', // what the status line says, for screen readers too
   copied: '', // what Copy said
   focus: null, // { id } of the element to focus once rendered, a new object each time asked
-  activeGrey: null, // the grey the keyboard is at in the greys' histogram
-  showOriginal: false, // where there is room for one picture only: the image as it is shown
-  // The command line's options, for every image: a map of distinct tiles numbered from
-  // firstTile, 8x16 sprites' order, 1 bit a pixel.
-  options: { map: false, firstTile: 0, tallSprites: false, oneBit: false, header: false },
+  activeGrey: null, // the grey the keyboard is at in the chart of greys
+  chartNote: '', // what the chart says of the last grey chosen, in view
+  busy: '', // what the page is doing off its main thread, said while it does it
+  // How the pictures are looked at: side by side or split at `split` (0 to 1 across), at
+  // `zoom` screen pixels a pixel (0: to fit), `centre` the picture's point at the middle; the
+  // 8 x 8 grid and each tile's number over them.
+  view: { mode: 'side', zoom: 0, centre: null, split: 0.5, grid: false, numbers: false },
+  // A sprite sheet's frames, drawn back in turn `rate` times a second, `tick` counting them.
+  animation: { rate: 6, paused: false, tick: 0 },
+  // A sprite sheet's frame or pivot while it is dragged: the options it would give.
+  sheetDrag: null,
+  hoverGrey: null, // the grey under the pointer in the chart
   // The name the tool gives the map of each array name it has written with a map.
   mapNames: {},
 };

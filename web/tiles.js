@@ -16,6 +16,19 @@ export const packedFaded = Array.from({ length: 256 }, (_, g) => {
   return packed([level, level, Math.min(255, level + 16)]);
 });
 export const packedGreys = Array.from({ length: 256 }, (_, g) => packed([g, g, g]));
+// A pixel not drawn: see-through, showing what lies behind the picture.
+export const packedNone = 0;
+
+// The shades the Game Boy shows each colour number in, as GBDK sets them by default: the four
+// from lightest to darkest; at 1 bit a pixel, 1 black on 0 white. Colour 0 of a see-through
+// picture is not drawn.
+export function shadesFor(form) {
+  const words = form.oneBit ? [packedShades[0], packedShades[3], packedShades[3], packedShades[3]] : [...packedShades];
+  if (form.transparent) {
+    words[0] = packedNone;
+  }
+  return words;
+}
 
 // The colour number each grey would take in a picture of these greys: the number of greys
 // present brighter than it (so the brightest is 0), as the tool ranks them.
@@ -63,13 +76,21 @@ export function tileColours(tiles, index, oneBit) {
 // each band of 16 rows, each column's upper tile, then its lower); or the map's number, less
 // the first number, of the distinct tiles.
 export function sceneColours(picture, form) {
-  const { width, height, tiles, map } = picture;
+  const { width, height, map } = picture;
+  // A tileset's tiles come first, then the picture's own.
+  const own = picture.tiles ?? new Uint8Array();
+  const set = picture.setTiles ?? new Uint8Array();
+  const tiles = set.length === 0 ? own : new Uint8Array(set.length + own.length);
+  if (set.length > 0) {
+    tiles.set(set);
+    tiles.set(own, set.length);
+  }
   const across = width / 8;
   const colours = new Uint8Array(width * height);
   for (let cell = 0; cell < (width / 8) * (height / 8); ++cell) {
     const tx = cell % across;
     const ty = Math.floor(cell / across);
-    const index = form.map ? map[cell] - form.firstTile
+    const index = form.map ? map[cell] - Number(form.firstTile)
       : form.tallSprites ? Math.floor(ty / 2) * across * 2 + tx * 2 + (ty % 2) : cell;
     const tile = tileColours(tiles, index, form.oneBit);
     for (let row = 0; row < 8; ++row) {
@@ -119,4 +140,23 @@ export function cellsPastLimit(picture, limit) {
     }
   }
   return past;
+}
+
+// The number in the array of the tile each 8x8 cell shows, as the form lays the tiles out: the
+// map's number, or the cell's place in reading order, or in 8x16 sprites' order; null for a
+// sprite sheet, whose tiles its tables place.
+export function cellNumbers(picture, form) {
+  if (form.metasprites) {
+    return null;
+  }
+  const across = picture.width / 8;
+  const cells = across * (picture.height / 8);
+  if (form.map) {
+    return Int32Array.from(picture.map);
+  }
+  return Int32Array.from({ length: cells }, (_, cell) => {
+    const tx = cell % across;
+    const ty = Math.floor(cell / across);
+    return form.tallSprites ? Math.floor(ty / 2) * across * 2 + tx * 2 + (ty % 2) : cell;
+  });
 }

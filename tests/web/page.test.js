@@ -94,11 +94,21 @@ async function openPage(site = 'site', options = {}) {
   return { page, context, errors };
 }
 
-// Chooses the file with the labelled input and waits for the page's answer.
+// Empties the list, then chooses the file with the labelled input and waits for the page's
+// answer.
 async function choose(page, file) {
+  if (await page.locator('#remove-all').isVisible()) {
+    await page.locator('#remove-all').click();
+    await page.waitForFunction(() => document.body.dataset.state === 'ready');
+  }
+  await add(page, file);
+}
+
+// Adds the files to the list and waits for the page's answer to the first.
+async function add(page, files) {
   await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
-  await page.locator('#image').setInputFiles(file);
-  await page.waitForFunction(() => ['converted', 'refused'].includes(document.body.dataset.state));
+  await page.locator('#image').setInputFiles(files);
+  await page.waitForFunction(() => ['converted', 'refused', 'misused', 'misnamed'].includes(document.body.dataset.state));
 }
 
 // No accessibility check of axe-core fails on the page as it stands (run through the browser's
@@ -127,10 +137,11 @@ async function answer(page) {
   };
 }
 
-// Every pixel of the preview canvas, as colour numbers, sampled at the middle of each square.
-async function previewColours(page, width, height) {
-  return page.evaluate(([w, h, palette]) => {
-    const canvas = document.getElementById('preview');
+// Every pixel of the picture as the Game Boy shows it, as colour numbers, sampled at the middle
+// of each square.
+async function previewColours(page, width, height, id = 'after') {
+  return page.evaluate(([w, h, palette, canvasId]) => {
+    const canvas = document.getElementById(canvasId);
     const scale = canvas.width / w;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     const colours = [];
@@ -141,7 +152,16 @@ async function previewColours(page, width, height) {
       }
     }
     return { colours, scale, canvasWidth: canvas.width, canvasHeight: canvas.height };
-  }, [width, height, shades]);
+  }, [width, height, shades, id]);
+}
+
+// The RGB of pixels of a canvas drawn a pixel a pixel, at (x, y) each.
+async function canvasPixels(page, id, points) {
+  return page.evaluate(([canvasId, at]) => {
+    const canvas = document.getElementById(canvasId);
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return at.map(([x, y]) => [...data.subarray((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 4)]);
+  }, [id, points]);
 }
 
 function imageFixtures() {
@@ -182,13 +202,13 @@ test('a conversion: the legend, the grid, copy and download give the tool\'s tex
   assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), 'flower_tiles');
   const legend = await page.locator('#legend tbody tr').allTextContents();
   assert.deepEqual(legend, ['2550736', '1701116', '85296', '0376']);
-  await page.getByLabel('Show the 8 × 8 grid').check();
+  await page.getByLabel('8 × 8 grid').check();
   await page.screenshot({ path: path.join(screenshots, 'conversion.png'), fullPage: true });
 
   await page.getByRole('button', { name: 'Copy' }).click();
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), expected);
   const [download] = await Promise.all([page.waitForEvent('download'),
-    page.getByRole('button', { name: 'Download' }).click()]);
+    page.getByRole('button', { name: 'Download', exact: true }).click()]);
   assert.equal(download.suggestedFilename(), 'flower_tiles.c');
   assert.equal(fs.readFileSync(await download.path(), 'utf8'), expected);
   await context.close();
@@ -251,13 +271,7 @@ test('each refusal gives the message and, where it can, a picture of its cause',
       // The strays go to the nearest of the art's four greys: the mended picture shows them so.
       assert.deepEqual(await keptGreys(page), greys);
       assert.equal(await page.locator('#histogram [role="option"]').count(), 6);
-      const mended = await page.evaluate(() => {
-        const canvas = document.getElementById('mended-picture');
-        const scale = canvas.width / 24;
-        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-        const at = (x, y) => ((y * scale + 1) * canvas.width + x * scale + 1) * 4;
-        return [[5, 3], [20, 12], [6, 3]].map(([x, y]) => [...data.subarray(at(x, y), at(x, y) + 3)]);
-      });
+      const mended = (await canvasPixels(page, 'after', [[5, 3], [20, 12], [6, 3]])).map((rgba) => rgba.slice(0, 3));
       assert.deepEqual(mended, [shades[1], shades[2], shades[greys.indexOf(rows[3][6])]]);
       await assertAccessible(page, 'refused for its greys');
     } else if (c.marked) {
@@ -317,9 +331,15 @@ test('labelled for the keyboard and screen readers', async () => {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'try-flower');
   await assertAccessible(page, 'a first visit');
   await choose(page, path.join(root, 'examples', 'flower.png'));
-  await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
-  assert.ok(await page.getByRole('img', { name: 'Tile preview' }).isVisible());
+  // From the image's row in the list, the keyboard reaches its name, then its options.
+  await page.getByRole('button', { name: 'flower.png', exact: true }).focus();
+  const reached = [];
+  for (let i = 0; i < 5; ++i) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.getAttribute('aria-label')));
+  }
+  assert.deepEqual(reached, ['Remove flower.png', 'download-all', 'remove-all', 'name', 'option-map']);
+  assert.ok(await page.getByRole('img', { name: 'As the Game Boy shows it' }).isVisible());
   await assertAccessible(page, 'converted');
   await page.setViewportSize({ width: 360, height: 740 });
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
@@ -367,8 +387,8 @@ test('names holding "0x": the preview, legend and counts come from the bytes, no
     const expected = commandLine(file);
     assert.equal((await answer(page)).text, expected.out, name);
     assert.match(await facts(page), /^160 × 144 pixels: 20 × 18 tiles, 360 tiles, 5,760 bytes\.$/, name);
-    assert.deepEqual((await legendRows(page)).map((row) => row.slice(0, row.length - 4)),
-      ['2550', '1701', '852', '03'], name);
+    assert.deepEqual(await page.locator('#legend tbody tr').evaluateAll((rows) => rows.map((r) => r.cells[1].textContent)),
+      ['0', '1', '2', '3'], name);
     const preview = await previewColours(page, 160, 144);
     assert.deepEqual(preview.colours, colourNumbers(expected.out, 160, 144), name);
   }
@@ -440,7 +460,7 @@ test('a refusal\'s picture: unmarked greys in one colour, darker darker; the mar
   assert.ok(unmarked[4][0] > 200, 'white drawn light');
   // Its five greys are a second cause, told and shown at once.
   assert.match(await page.locator('#cause-text').textContent(), /width is 44 pixels.*The image has 5 greys/);
-  assert.ok(await page.locator('#mended-picture').isVisible());
+  assert.ok(await page.locator('#after').isVisible());
   await context.close();
 });
 
@@ -463,7 +483,7 @@ test('a photo\'s refusal: every grey in reach, four spread ones kept; on a phone
   await page.locator('#histogram').focus();
   await page.keyboard.press('End');
   const inView = await page.evaluate(() => {
-    const picture = document.getElementById('mended-picture').getBoundingClientRect();
+    const picture = document.getElementById('viewer').getBoundingClientRect();
     const histogram = document.getElementById('histogram').getBoundingClientRect();
     return { picture: picture.top >= 0 && picture.top < window.innerHeight, histogram: histogram.bottom <= window.innerHeight + 1 };
   });
@@ -558,7 +578,7 @@ test('the dark scheme: swatches and the preview stand out from the background', 
   const [background, swatch, preview] = await page.evaluate(() => [
     getComputedStyle(document.body).backgroundColor,
     getComputedStyle(document.querySelector('#legend .swatch')).borderTopColor,
-    getComputedStyle(document.getElementById('preview')).borderTopColor]);
+    getComputedStyle(document.getElementById('viewer')).borderTopColor]);
   const luminance = (css) => {
     const [r, g, b] = css.match(/\d+/g).map(Number).map((c) => {
       const s = c / 255;
@@ -587,8 +607,8 @@ async function mendAndCheck(page, button, expected, what) {
   await page.getByRole('button', { name: button }).click();
   await page.waitForFunction(() => ['converted', 'refused'].includes(document.body.dataset.state));
   const [download] = await Promise.all([page.waitForEvent('download'),
-    page.getByRole('button', { name: 'Download image' }).click()]);
-  // Named as the image it mends, with .png: kept apart from it here.
+    page.getByRole('button', { name: 'Download the mended image' }).click()]);
+  // Named as the image it mends, with -mended.png.
   fs.mkdirSync(path.join(scratch, 'mended'), { recursive: true });
   const mended = path.join(scratch, 'mended', download.suggestedFilename());
   await download.saveAs(mended);
@@ -639,7 +659,7 @@ test('mending the greys: the four that lose least kept, or the greys chosen by p
   // pointer, 2 kept by keyboard.
   await page.getByRole('button', { name: 'Back to the original' }).click();
   assert.equal((await answer(page)).alert, commandLine(image.file).err);
-  assert.ok(await page.locator('#mended-picture').isVisible());
+  assert.ok(await page.locator('#after').isVisible());
   await page.locator('#grey-0').click();
   assert.deepEqual(await keptGreys(page), [255, 200, 120]);
   await page.locator('#histogram').focus();
@@ -652,19 +672,13 @@ test('mending the greys: the four that lose least kept, or the greys chosen by p
   await page.keyboard.press('Home');
   await page.keyboard.press('Space');
   assert.deepEqual(await keptGreys(page), chosen);
-  assert.match(await page.locator('#status').textContent(), /^Four greys are kept already/);
+  const note = 'Grey 0 is not kept: four greys are kept already (255, 200, 120, 2), the most that fit. Let one go first.';
+  assert.equal(await page.locator('#status').textContent(), note);
+  assert.equal(await page.locator('#chart-note').textContent(), note);
+  assert.ok(await page.locator('#chart-note').isVisible(), 'said in view');
   // The mended picture follows the choice at once.
-  const mendedColours = await page.evaluate(() => {
-    const canvas = document.getElementById('mended-picture');
-    const scale = canvas.width / 16;
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const out = [];
-    for (let p = 0; p < 128; ++p) {
-      const at = ((Math.floor(p / 16) * scale + 1) * canvas.width + (p % 16) * scale + 1) * 4;
-      out.push([data[at], data[at + 1], data[at + 2]]);
-    }
-    return out;
-  });
+  const mendedColours = (await canvasPixels(page, 'after', Array.from({ length: 128 }, (_, p) => [p % 16, Math.floor(p / 16)])))
+    .map((rgba) => rgba.slice(0, 3));
   assert.deepEqual(mendedColours, image.grey.map((g) => shades[chosen.indexOf(nearest(g, chosen))]));
   await mendAndCheck(page, 'Mend the greys',
     { width: 16, height: 8, grey: image.grey.map((g) => nearest(g, chosen)) }, 'the greys chosen');
@@ -804,6 +818,16 @@ test('mending the edges: cropped or padded to whole tiles, in either direction, 
 
 // ---- Many images ----
 
+// Shows the image of the list by its file's name, and names its array, in the one place a name
+// is edited.
+async function renameIn(page, fileName, name) {
+  await page.getByRole('table', { name: 'Images' }).getByRole('button', { name: fileName, exact: true }).click();
+  await page.waitForFunction((file) => document.getElementById('shown-name').textContent === file, fileName);
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('Array name', { exact: true }).fill(name);
+  await page.waitForFunction(() => ['converted', 'refused', 'misnamed', 'misused'].includes(document.body.dataset.state));
+}
+
 test('many images at once: listed with their results and names, each shown when chosen, one zip of files that link together', async () => {
   const { page, context, errors } = await openPage();
   const hero = fs.readFileSync(pngOf('hero.png', 8, 8, fourGreys));
@@ -828,7 +852,7 @@ test('many images at once: listed with their results and names, each shown when 
   const expected = files.map((file, i) => commandLine(file, names[i]));
   for (const [i, file] of files.entries()) {
     assert.equal(await (await cells(i, 0)).textContent(), path.basename(file));
-    const result = await (await cells(i, 2)).textContent();
+    const result = await (await cells(i, 3)).textContent();
     if (expected[i].status === 0) {
       const parsed = arrayValues(expected[i].out).length / 16;
       const [across, down] = /^(\d+) × (\d+) tiles$/.exec(result).slice(1).map(Number);
@@ -839,7 +863,6 @@ test('many images at once: listed with their results and names, each shown when 
   }
   // Two images named alike: the second's array is named apart inside its file, and the list
   // says so.
-  assert.equal(await list.getByLabel('Array name for hero.png').nth(1).inputValue(), 'hero_tiles');
   assert.match(await (await cells(6, 1)).textContent(), /Named hero_tiles_2 in its file: hero_tiles is taken\./);
   await assertAccessible(page, 'many images');
   await page.screenshot({ path: path.join(screenshots, 'many-images-clash.png'), fullPage: true });
@@ -847,7 +870,7 @@ test('many images at once: listed with their results and names, each shown when 
   // The first is shown; choosing another shows it beside the list, in view.
   assert.equal((await answer(page)).text, expected[0].out);
   await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
-  await list.getByRole('button', { name: '160x144.png' }).click();
+  await list.getByRole('button', { name: '160x144.png', exact: true }).click();
   await page.waitForFunction(() => document.body.dataset.state === 'converted');
   assert.equal((await answer(page)).text, expected[1].out);
   assert.equal(await page.getByLabel('Array name', { exact: true }).inputValue(), '_160x144_tiles');
@@ -856,10 +879,10 @@ test('many images at once: listed with their results and names, each shown when 
     return box.top < window.innerHeight && box.bottom > 0;
   });
   assert.ok(await shownInView(), 'the image chosen is in view');
-  await list.getByRole('button', { name: 'strays.png' }).click();
+  await list.getByRole('button', { name: 'strays.png', exact: true }).click();
   assert.equal((await answer(page)).alert, expected[2].err);
-  // A name typed in the list is the one its file uses.
-  await list.getByLabel('Array name for a sprite.png').fill('sprite');
+  // A name typed for an image is the one its file uses.
+  await renameIn(page, 'a sprite.png', 'sprite');
   expected[4] = commandLine(files[4], 'sprite');
 
   const [download] = await Promise.all([page.waitForEvent('download'),
@@ -875,7 +898,7 @@ test('many images at once: listed with their results and names, each shown when 
   });
   // On a phone, the image chosen is scrolled to.
   await page.setViewportSize({ width: 360, height: 740 });
-  await list.getByRole('button', { name: 'hero.png' }).nth(1).click();
+  await list.getByRole('button', { name: 'hero.png', exact: true }).nth(1).click();
   await page.waitForFunction(() => document.body.dataset.state === 'converted');
   assert.ok(await shownInView(), 'the image chosen is scrolled to on a phone');
   assert.deepEqual(errors, []);
@@ -978,7 +1001,9 @@ test('options: a scene through its map, 8x16 sprites, 1 bit a pixel, as the comm
     await page.getByLabel(label).check();
     await page.waitForFunction(() => document.body.dataset.state === 'converted');
     assert.equal((await answer(page)).text, commandLine(sheet, undefined, args).out, label);
-    assert.deepEqual(await previewColours(page, 16, 32), sheetPlain, `${label}: drawn as the Game Boy shows it`);
+    // At 1 bit a pixel, GBDK's default colours draw 1 black on 0 white.
+    const expected = args.includes('--1bpp') ? sheetPlain.colours.map((c) => (c === 1 ? 3 : c)) : sheetPlain.colours;
+    assert.deepEqual((await previewColours(page, 16, 32)).colours, expected, `${label}: drawn as the Game Boy shows it`);
   }
   // Four greys at 1 bit a pixel: refused, two kept by default.
   await choose(page, pngOf('four.png', 16, 16, fourGreys));
@@ -996,8 +1021,8 @@ test('many images with maps: every array and every map named apart, as the comma
   await page.locator('#image').setInputFiles(files);
   await page.waitForFunction(() => document.body.dataset.listed === '2');
   const list = page.getByRole('table', { name: 'Images' });
-  await list.getByLabel('Array name for first.png').fill('title_tiles');
-  await list.getByLabel('Array name for second.png').fill('title');
+  await renameIn(page, 'first.png', 'title_tiles');
+  await renameIn(page, 'second.png', 'title');
   // Both maps would be title_map: the later one is named apart in its file.
   const note = list.locator('tbody tr').nth(1).locator('.clash');
   await page.waitForFunction((row) => row.textContent.includes('Its map named'), await note.elementHandle());
