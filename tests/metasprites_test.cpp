@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -61,34 +61,68 @@ struct tables {
     std::vector<std::vector<item>> frames;
 };
 
+// The text's lines, without their ends.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        lines.push_back(text.substr(at, stop - at));
+        at = stop + 1;
+    }
+    return lines;
+}
+
+// One METASPR_ITEM line read back; the line must be exactly as written from its values.
+bool read_item(const std::string& line, item& out) {
+    char hex[3] = {};
+    if (std::sscanf(line.c_str(), "\tMETASPR_ITEM(%d, %d, %d, 0x%2[0-9A-F]),", &out.dy, &out.dx,
+                    &out.tile, hex) != 4) {
+        return false;
+    }
+    out.props = std::stoi(hex, nullptr, 16);
+    char again[64];
+    std::snprintf(again, sizeof again, "\tMETASPR_ITEM(%d, %d, %d, 0x%s),", out.dy, out.dx,
+                  out.tile, hex);
+    return line == again;
+}
+
+// Read line by line (a regular expression over a large text recurses too deep for the
+// sanitised build's stack).
 tables read_tables(const std::string& text, const std::string& name, const std::string& base) {
     tables t;
     EXPECT_EQ(text.rfind("#include <gb/metasprites.h>\n", 0), 0u) << text;
-    const std::regex array("const unsigned char " + name + R"(\[\] = \{([^}]*)\};)");
-    std::smatch m;
-    if (std::regex_search(text, m, array)) {
-        const std::string values = m[1];
-        const std::regex hex("0x([0-9A-F]{2})");
-        for (auto it = std::sregex_iterator(values.begin(), values.end(), hex);
-             it != std::sregex_iterator(); ++it) {
-            t.tiles.push_back(static_cast<std::uint8_t>(std::stoi((*it)[1], nullptr, 16)));
+    const std::string array_start = "const unsigned char " + name + "[] = {";
+    if (const std::size_t from = text.find(array_start); from != std::string::npos) {
+        const std::size_t to = text.find("};", from);
+        EXPECT_NE(to, std::string::npos) << text;
+        const std::string values =
+            text.substr(from + array_start.size(), to - from - array_start.size());
+        for (std::size_t at = values.find("0x"); at != std::string::npos;
+             at = values.find("0x", at + 2)) {
+            t.tiles.push_back(
+                static_cast<std::uint8_t>(std::stoi(values.substr(at + 2, 2), nullptr, 16)));
         }
     }
-    const std::regex table(
-        "const metasprite_t " + base +
-        R"(_metasprite(\d+)\[\] = \{\n((?:\tMETASPR_ITEM\(-?\d+, -?\d+, \d+, 0x[0-9A-F]{2}\),\n)*)\tMETASPR_TERM\n\};\n)");
-    const std::regex one(R"(METASPR_ITEM\((-?\d+), (-?\d+), (\d+), 0x([0-9A-F]{2})\))");
+    const std::vector<std::string> lines = lines_of(text);
     std::string list;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), table);
-         it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ(std::stoul((*it)[1]), t.frames.size()) << "the tables out of order";
-        const std::string items = (*it)[2];
-        auto& frame = t.frames.emplace_back();
-        for (auto i = std::sregex_iterator(items.begin(), items.end(), one);
-             i != std::sregex_iterator(); ++i) {
-            frame.push_back({std::stoi((*i)[1]), std::stoi((*i)[2]), std::stoi((*i)[3]),
-                             std::stoi((*i)[4], nullptr, 16)});
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string start = "const metasprite_t " + base + "_metasprite" +
+                                  std::to_string(t.frames.size()) + "[] = {";
+        if (lines[i] != start) {
+            EXPECT_EQ(lines[i].find("const metasprite_t " + base + "_metasprite"),
+                      std::string::npos)
+                << "the tables out of order: " << lines[i];
+            continue;
         }
+        auto& frame = t.frames.emplace_back();
+        item one{};
+        for (++i; i < lines.size() && read_item(lines[i], one); ++i) {
+            frame.push_back(one);
+        }
+        EXPECT_TRUE(i + 1 < lines.size() && lines[i] == "\tMETASPR_TERM" && lines[i + 1] == "};")
+            << "frame " << t.frames.size() - 1 << " is not ended as written";
         list += "\t" + base + "_metasprite" + std::to_string(t.frames.size() - 1) + ",\n";
     }
     if (!list.empty()) {
