@@ -185,6 +185,18 @@ PINDREL_EXPORT(pindrel_tiles_size) std::size_t pindrel_tiles_size(const page_res
     return result->conversion.tiles.size();
 }
 
+// With --tileset: the tileset's tiles, which the map numbers first (none without one).
+PINDREL_EXPORT(pindrel_tileset_tiles)
+const std::uint8_t* pindrel_tileset_tiles(const page_result* result) {
+    const auto& set = result->conversion.tileset;
+    return set ? set->tiles.data() : nullptr;
+}
+PINDREL_EXPORT(pindrel_tileset_tiles_size)
+std::size_t pindrel_tileset_tiles_size(const page_result* result) {
+    const auto& set = result->conversion.tileset;
+    return set ? set->tiles.size() : 0;
+}
+
 // With --metasprites: every frame's hardware sprites, frame after frame, four bytes each (dy and
 // dx as signed bytes, the tile's number, the properties); how many there are; and where frame k's
 // end, for the frames from 0 to pindrel_frame_count.
