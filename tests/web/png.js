@@ -15,8 +15,9 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-// The bytes of a PNG of `width` x `height` greys, in rows from the top, rows unfiltered.
-function greyPng(width, height, greys) {
+// The bytes of a PNG of `width` x `height` greys, in rows from the top, rows unfiltered; with
+// two channels, each pixel a grey and its alpha.
+function greyPng(width, height, greys, channels = 1) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type), data]);
     const length = Buffer.alloc(4);
@@ -29,9 +30,11 @@ function greyPng(width, height, greys) {
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8;
+  header[9] = channels === 2 ? 4 : 0;
+  const row = width * channels;
   const rows = [];
   for (let y = 0; y < height; ++y) {
-    rows.push(Buffer.from([0]), Buffer.from(greys.subarray(y * width, (y + 1) * width)));
+    rows.push(Buffer.from([0]), Buffer.from(greys.subarray(y * row, (y + 1) * row)));
   }
   return Buffer.concat([signature, chunk('IHDR', header),
     chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
