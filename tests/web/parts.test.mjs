@@ -6,6 +6,10 @@ import test from 'node:test';
 import { bestKept, greyLevels, mendGreys, nearestKept } from '../../web/mend.js';
 import { distinctNames, fileNameFor } from '../../web/names.js';
 import { cellsPastLimit, coloursOfGreys, packedShades, scaleFor, sceneColours, wordsOf } from '../../web/tiles.js';
+import { barHeight, chartBars, greyAt } from '../../web/chart.js';
+import { optionWords } from '../../web/derive.js';
+import { drawFrame, spritesPerLine, undrawn } from '../../web/sprites.js';
+import { fitZoom, fitted, panned, pictureAt, placement, splitAt, zoomLimits, zoomedAbout } from '../../web/view.js';
 
 // Levels from pairs of [grey, pixels].
 const levels = (pairs) => pairs.map(([grey, count]) => ({ grey, count }));
@@ -157,4 +161,110 @@ test('the colour of each grey as the tool ranks a picture of these greys; the sc
   assert.equal(scaleFor(160, 600, 8), 8); // at least 8
   assert.equal(scaleFor(1000, 600, 8), 4); // no wider than 4096
   assert.equal(scaleFor(160, 600), 3);
+});
+
+// ---- The viewer, the chart, sprite sheets and the options' words ----
+
+test('the view: a fitted picture in whole screen pixels; a zoom keeps the point under the pointer; a pan follows it', () => {
+  const picture = { width: 160, height: 144 };
+  const pane = { width: 808, height: 600 };
+  const side = { mode: 'side', zoom: 0, centre: null };
+  // Side by side each pane is 400 wide: 2.5 rounds down to 2; split, the whole 808: 4 (600 / 144).
+  assert.equal(fitZoom(side, picture, pane), 2);
+  assert.equal(fitZoom({ ...side, mode: 'split' }, picture, pane), 4);
+  // Larger than its pane: shrunk to fit exactly.
+  assert.equal(fitZoom(side, { width: 4000, height: 100 }, pane), 0.1);
+  const fitPlace = placement(side, picture, pane);
+  assert.deepEqual([fitPlace.x, fitPlace.y], [200 - 160, 300 - 144]);
+  for (const [factor, x, y] of [[2, 10, 20], [0.5, 300, 500], [3, 200, 300], [1000, 0, 0]]) {
+    const under = pictureAt(side, picture, pane, x, y);
+    const view = zoomedAbout(side, picture, pane, factor, x, y);
+    const zoom = placement(view, picture, pane).zoom;
+    assert.equal(zoom, Math.min(zoomLimits.most, 2 * factor));
+    const after = pictureAt(view, picture, pane, x, y);
+    // The same point stays under the pointer, to within the rounding of the picture's corner,
+    // unless it would take the picture's centre outside it.
+    if (view.centre.x > 0 && view.centre.x < 160 && view.centre.y > 0 && view.centre.y < 144) {
+      assert.ok(Math.abs(after.x - under.x) <= 1 / zoom && Math.abs(after.y - under.y) <= 1 / zoom, `${factor} at ${x},${y}`);
+    }
+  }
+  const moved = panned(side, picture, pane, 30, -10);
+  const p = placement(moved, picture, pane);
+  assert.deepEqual([p.x - fitPlace.x, p.y - fitPlace.y], [30, -10]);
+  // Never panned out of sight: the centre stays within the picture.
+  assert.deepEqual(panned(side, picture, pane, -1e6, 1e6).centre, { x: 160, y: 0 });
+  assert.deepEqual(fitted(moved), { ...moved, zoom: 0, centre: null });
+  assert.deepEqual([splitAt({ width: 200 }, -5), splitAt({ width: 200 }, 50), splitAt({ width: 200 }, 900)], [0, 0.25, 1]);
+});
+
+test('the chart: greys at their place on 0 to 255, heights on a log scale, the nearest grey to a point', () => {
+  const bars = chartBars(levels([[0, 1], [128, 1000], [255, 10]]));
+  assert.deepEqual(bars.map((b) => b.left), [0, 0.5, 255 / 256]);
+  assert.equal(bars[1].height, 1);
+  // A single pixel still shows; more pixels are higher, but far less than in proportion.
+  assert.equal(bars[0].height, Math.max(0.06, Math.log(2) / Math.log(1001)));
+  assert.ok(bars[2].height > bars[0].height && bars[2].height < 0.5);
+  assert.equal(barHeight(0, 10), 0);
+  const present = levels([[10, 1], [20, 1], [200, 1]]);
+  for (const [across, grey] of [[0, 10], [15.5 / 256, 20], [15 / 256, 10], [20.5 / 256, 20], [1, 200], [0.5, 200]]) {
+    assert.equal(greyAt(present, across), grey, `${across}`);
+  }
+  assert.equal(greyAt([], 0.5), null);
+});
+
+test('sprites on a line: the most that share one line of the screen, against counting line by line', () => {
+  let seed = 7;
+  const random = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2 ** 31;
+    return seed % n;
+  };
+  for (let round = 0; round < 300; ++round) {
+    const tall = round % 2 === 1;
+    const high = tall ? 16 : 8;
+    const items = Array.from({ length: 1 + random(30) }, () => ({ dy: random(41) - 20, dx: random(9), tile: 0, props: 0 }));
+    let y = 0;
+    const tops = items.map((item) => (y += item.dy));
+    let most = 0;
+    for (let line = Math.min(...tops); line <= Math.max(...tops) + high; ++line) {
+      most = Math.max(most, tops.filter((t) => t <= line && line < t + high).length);
+    }
+    assert.equal(spritesPerLine(items, { tallSprites: tall }), most, JSON.stringify(items));
+  }
+});
+
+test('a frame drawn back: the items added up from the pivot, flipped as their bits say, colour 0 not drawn', () => {
+  // One tile: colour 1 at its top left pixel, colour 2 at the one right of it, colour 3 below.
+  const tile = new Uint8Array(16);
+  tile[0] = 0b10000000; // low plane, row 0: pixel 0 is colour 1
+  tile[1] = 0b01000000; // high plane, row 0: pixel 1 is colour 2
+  tile[2] = 0b10000000; tile[3] = 0b10000000; // row 1: pixel 0 is colour 3
+  const layout = { width: 24, height: 16, pivotX: 4, pivotY: 2 };
+  const items = [{ dy: -2, dx: -4, tile: 0, props: 0 }, { dy: 8, dx: 16, tile: 0, props: 0x60 }];
+  const drawn = drawFrame(items, tile, layout, { tallSprites: false, oneBit: false });
+  const at = (x, y) => drawn[y * 24 + x];
+  assert.deepEqual([at(0, 0), at(1, 0), at(0, 1), at(2, 2)], [1, 2, 3, undrawn]);
+  // The second at (16, 8), mirrored both ways: row 0 is its bottom, pixel 0 its right.
+  assert.deepEqual([at(23, 15), at(22, 15), at(23, 14), at(16, 8)], [1, 2, 3, undrawn]);
+  assert.equal(drawn.filter((c) => c !== undrawn).length, 6);
+});
+
+test('the options as the command line\'s words: only those that mean something together, spaces gone', () => {
+  const none = {
+    map: false, firstTile: '0', tileset: null, tallSprites: false, oneBit: false, transparent: false, greys: '',
+    metasprites: false, frameWidth: '', frameHeight: '', pivot: '', flips: false, header: false,
+  };
+  const cases = [
+    [{}, [], []],
+    [{ map: true, firstTile: ' 96 ' }, [], ['--map', '--first-tile=96']],
+    [{ map: true, tileset: 3 }, ['set.png'], ['--map', '--tileset=set.png']],
+    // A map excludes the sprites' orders: the map wins, as the checkbox shows.
+    [{ map: true, tallSprites: true, metasprites: true }, [], ['--map']],
+    [{ firstTile: '5', tileset: 3 }, ['set.png'], []],
+    [{ tallSprites: true, oneBit: true, transparent: true, greys: '255, 0' }, [], ['--sprites=8x16', '--1bpp', '--transparent', '--greys=255,0']],
+    [{ metasprites: true, frameWidth: '32', frameHeight: '16', pivot: '4, 8', flips: true }, [], ['--metasprites=32x16', '--pivot=4,8', '--flips']],
+    [{ pivot: '4,8', flips: true, header: true }, [], []],
+  ];
+  for (const [change, rest, words] of cases) {
+    assert.deepEqual(optionWords({ ...none, ...change }, ...rest), words, JSON.stringify(change));
+  }
 });
