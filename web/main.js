@@ -153,6 +153,7 @@ async function take(files) {
     shownId: entries[0].id,
     announcement: `Converting ${files.length === 1 ? files[0].name : `${files.length} images`}…`,
     copied: '',
+    textShown: false,
     view: fitted(s.view),
   }));
   document.body.dataset.listed = '';
@@ -204,7 +205,7 @@ function removeAll() {
 
 function show(id) {
   store.update((s) => ({
-    shownId: id, copied: '', chartNote: '', focus: { id: 'details' }, announcement: announceResult(id), view: fitted(s.view),
+    shownId: id, copied: '', textShown: false, chartNote: '', focus: { id: 'details' }, announcement: announceResult(id), view: fitted(s.view),
   }));
 }
 
@@ -713,6 +714,7 @@ $('copy').addEventListener('click', async () => {
   try {
     await navigator.clipboard.writeText($('array').value);
   } catch {
+    store.update(() => ({ textShown: true }));
     $('array').focus();
     $('array').select();
     if (!document.execCommand('copy')) {
@@ -723,6 +725,8 @@ $('copy').addEventListener('click', async () => {
   store.update(() => ({ copied: said }));
   setTimeout(() => store.update((s) => (s.copied === said ? { copied: '' } : {})), said === 'Copied.' ? 2000 : 8000);
 });
+
+$('show-text').addEventListener('click', () => store.update(() => ({ textShown: true, focus: { id: 'array' } })));
 
 // Saved as NAME.c, the array's name, and its header as NAME.h where one is asked for.
 $('download').addEventListener('click', () => {

@@ -20,6 +20,9 @@ import { gap, placement } from './view.js';
 const $ = (id) => document.getElementById(id);
 // The most array text the page shows, and the largest picture it draws; beyond, it says so.
 const maxShownText = 16 * 2 ** 20;
+// Beyond this much text, the browser takes most of a second to lay the box of text out: it waits
+// until asked for (Copy and Download do not need it).
+const maxLaidOutText = 256 * 2 ** 10;
 const maxDrawnPixels = 4096 * 4096;
 
 // Whether `element` was last drawn from other inputs than these; it keeps these from now.
@@ -206,13 +209,17 @@ function asItIs(picture) {
   return words;
 }
 
+// Colours drawn back from sprites as words of the shades, nothing where no sprite draws (a
+// Uint32Array: the bytes' own map would cut each word to a byte).
+const spriteWords = (colours, table) => Uint32Array.from(colours, (c) => (c === undrawn ? packedNone : table[c]));
+
 // What the Game Boy shows of a conversion: the scene drawn from the tile bytes, or a sprite
 // sheet's frames drawn back from their tables, in its shades.
 function asShown(picture, form) {
   const table = shadesFor(form);
   if (form.metasprites && picture.frames) {
     const colours = drawSheet(picture, sheetLayout(form), form);
-    return colours.map((c) => (c === undrawn ? packedNone : table[c]));
+    return spriteWords(colours, table);
   }
   return wordsOf(sceneColours(picture, form), table);
 }
@@ -406,7 +413,7 @@ function renderConversion(state, entry, ending) {
   const form = effectiveOptions(entry.options);
   const size = form.oneBit ? 8 : 16;
   const tileCount = (tiles ? tiles.length : 0) / size;
-  if (changed($('facts'), ending)) {
+  if (changed($('facts'), ending.out, ending.picture)) {
     $('facts').textContent = `${width.toLocaleString('en')} × ${height.toLocaleString('en')} pixels: ` +
       `${(width / 8).toLocaleString('en')} × ${(height / 8).toLocaleString('en')} tiles, ` +
       `${plural(tileCount, form.map || form.metasprites ? 'distinct tile' : 'tile', form.map || form.metasprites ? 'distinct tiles' : 'tiles')}, ` +
@@ -438,7 +445,7 @@ function renderConversion(state, entry, ending) {
   setText($('memory'), memory);
   $('memory').classList.toggle('over', !form.map && !form.metasprites && tileCount > tileMemory.all);
   $('distinct').hidden = !(form.map || form.metasprites);
-  if ((form.map || form.metasprites) && changed($('distinct-tiles'), ending)) {
+  if ((form.map || form.metasprites) && changed($('distinct-tiles'), ending.out, ending.picture)) {
     const strip = tilesPicture(tiles ?? new Uint8Array(), form.oneBit);
     drawWords($('distinct-tiles'), strip.width, strip.height, 4, wordsOf(strip.colours, shadesFor({ ...form, transparent: false })));
     $('distinct-tiles').hidden = tileCount === 0;
@@ -449,7 +456,7 @@ function renderConversion(state, entry, ending) {
       : `${plural(tileCount, 'distinct tile', 'distinct tiles')}, in the order they are numbered.`);
   }
   renderSheet(state, entry, picture, form);
-  if (changed($('legend'), ending)) {
+  if (changed($('legend'), ending.out, ending.picture)) {
     const levels = countedLevels(picture, form);
     const colours = sceneColours(picture, form.metasprites ? { ...form, metasprites: false } : form);
     const first = (grey) => picture.grey.findIndex((g, p) => g === grey && (!form.transparent || !picture.alpha || picture.alpha[p] !== 0));
@@ -470,15 +477,19 @@ function renderConversion(state, entry, ending) {
     }));
     if (ending.out.length <= maxShownText) {
       $('array').value = new TextDecoder().decode(ending.out);
-      $('array').hidden = false;
       $('copy').disabled = false;
     } else {
       $('array').value = '';
-      $('array').hidden = true;
       $('copy').disabled = true;
       $('facts').textContent += ` The array is ${(ending.out.length / 2 ** 20).toFixed(0)} MiB of text, ` +
         'too much to show here: Download saves it.';
     }
+  }
+  const long = ending.out.length > maxLaidOutText && ending.out.length <= maxShownText;
+  $('array-part').hidden = ending.out.length > maxShownText || (long && !state.textShown);
+  $('long-text').hidden = !long || state.textShown;
+  if (long) {
+    setText($('long-text-size'), `(${(ending.out.length / 2 ** 20).toFixed(1)} MiB: Copy and Download do not need it shown)`);
   }
   $('header-part').hidden = !ending.header;
   if ($('header-text').value !== (ending.header ?? '')) {
@@ -539,7 +550,7 @@ function renderSheet(state, entry, picture, form) {
   if (changed($('animation'), picture, k, scale)) {
     const colours = drawFrame(items(k), picture.tiles ?? new Uint8Array(), layout, form);
     const table = shadesFor(form);
-    drawWords($('animation'), layout.width, layout.height, scale, colours.map((c) => (c === undrawn ? packedNone : table[c])));
+    drawWords($('animation'), layout.width, layout.height, scale, spriteWords(colours, table));
     $('animation').setAttribute('aria-label', `Frame ${k} of ${frames}, drawn back from its table`);
   }
   if ($('rate').value !== String(state.animation.rate)) {

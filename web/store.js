@@ -51,6 +51,7 @@ export const initialState = {
   lastOptions: defaultOptions,
   announcement: '', // what the status line says, for screen readers too
   copied: '', // what Copy said
+  textShown: false, // a long array's text laid out, when asked for
   focus: null, // { id } of the element to focus once rendered, a new object each time asked
   activeGrey: null, // the grey the keyboard is at in the chart of greys
   chartNote: '', // what the chart says of the last grey chosen, in view

@@ -3,7 +3,9 @@
 // image; the default mend of a 160x144 screen of 40 greys (the greys that lose least, and the
 // picture mended to them); from a grey chosen in the histogram to the mended preview drawn;
 // from pressing "Mend the greys" on a 160x144 screen of six greys to the converted preview
-// drawn; and from choosing 50 images of 160x144 to all of them converted and listed.
+// drawn; from choosing 50 images of 160x144 to all of them converted and listed; and, on the
+// 1024x1024 image, one step of a zoom by the wheel and of the split's handle dragged (the
+// page's work and the layout that follows, per step). The list is emptied before each choice.
 //   SITE=folder IMAGES=folder [ROUNDS=11] node tests/web/bench.js
 'use strict';
 const fs = require('node:fs');
@@ -24,11 +26,18 @@ async function main() {
   const page = await browser.newPage();
   await page.goto(url);
   await page.waitForFunction(() => document.body.dataset.state === 'ready');
+  // Each choice starts a list of its own: emptied first.
+  const emptyList = () => page.evaluate(() => {
+    if (!document.getElementById('list').hidden) {
+      document.getElementById('remove-all').click();
+    }
+  });
   console.log('image                      median      min      max');
   for (const image of ['screen-160x144.png', 'blocky-1024.png']) {
     const file = path.join(process.env.IMAGES, image);
     const times = [];
     for (let round = 0; round <= rounds; ++round) {
+      await emptyList();
       // The time is the page's own: from the file's choice to the preview drawn.
       await page.evaluate(() => {
         document.body.dataset.state = 'waiting';
@@ -75,6 +84,7 @@ async function main() {
       mend.mendGreys(picture, mend.bestKept(mend.greyLevels(picture)));
       return performance.now() - start;
     }, [...forty]));
+    await emptyList();
     await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
     await page.setInputFiles('#image', fortyFile);
     await page.waitForFunction(() => document.body.dataset.state === 'refused');
@@ -89,6 +99,7 @@ async function main() {
 
   const mendTimes = [];
   for (let round = 0; round <= rounds; ++round) {
+    await emptyList();
     await page.evaluate(() => { document.body.dataset.state = 'waiting'; document.getElementById('image').value = ''; });
     await page.setInputFiles('#image', strays);
     await page.waitForFunction(() => document.body.dataset.state === 'refused');
@@ -119,6 +130,7 @@ async function main() {
   }
   const manyTimes = [];
   for (let round = 0; round <= Math.min(rounds, 5); ++round) {
+    await emptyList();
     await page.evaluate(() => {
       document.body.dataset.listed = '';
       document.getElementById('image').value = '';
@@ -134,6 +146,35 @@ async function main() {
     }
   }
   report('50 x 160x144', manyTimes);
+
+  // The 1024x1024 image zoomed step by step and split, both pictures following.
+  await emptyList();
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; document.getElementById('image').value = ''; });
+  await page.setInputFiles('#image', path.join(process.env.IMAGES, 'blocky-1024.png'));
+  await page.waitForFunction(() => document.body.dataset.state === 'converted');
+  const steps = (kind) => page.evaluate(async (what) => {
+    const viewer = document.getElementById('viewer');
+    const handle = document.getElementById('split-handle');
+    const box = viewer.getBoundingClientRect();
+    const times = [];
+    for (let i = 0; i < 60; ++i) {
+      const start = performance.now();
+      if (what === 'zoom') {
+        viewer.dispatchEvent(new WheelEvent('wheel', {
+          deltaY: i < 30 ? -60 : 60, clientX: box.left + box.width / 4, clientY: box.top + box.height / 2, bubbles: true, cancelable: true,
+        }));
+      } else {
+        handle.dispatchEvent(new KeyboardEvent('keydown', { key: i % 20 < 10 ? 'ArrowRight' : 'ArrowLeft', bubbles: true }));
+      }
+      document.getElementById('before').getBoundingClientRect(); // the layout the step makes
+      times.push(performance.now() - start);
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+    return times;
+  }, kind);
+  report('zoom step, 1024x1024', await steps('zoom'));
+  await page.click('#view-split');
+  report('split step, 1024x1024', await steps('split'));
   await browser.close();
   server.close();
 }

@@ -13,7 +13,7 @@ const fflate = require('fflate');
 const { greyPng, readGreyPng } = require('./png.js');
 const {
   pindrel, screenshots, scratch, commandLine, pngOf, fourGreys, openPage, choose, add,
-  assertAccessible, answer, keptGreys, renameIn,
+  assertAccessible, answer, keptGreys, renameIn, previewColours,
 } = require('./support.js');
 
 const labels = {
@@ -459,6 +459,26 @@ test('a sprite sheet: the tables the command line writes, each frame drawn back 
   await type(page, 'Frame height', '32');
   assert.equal((await answer(page)).text, converted(walk, undefined, ['--metasprites=32x32']));
   assert.ok(await page.locator('#animation').isVisible());
+  // Drawn back from the tables, each frame is the sheet: its colours where they are not 0 (white
+  // here), nothing drawn where they are.
+  const sheetColours = [];
+  for (let y = 0; y < 32; ++y) {
+    for (let x = 0; x < 64; ++x) {
+      sheetColours.push({ 255: -1, 170: 1, 85: 2, 0: 3 }[walkSheet(x, y)]);
+    }
+  }
+  assert.deepEqual((await previewColours(page, 64, 32)).colours, sheetColours);
+  await page.getByRole('button', { name: 'Pause' }).click();
+  const shown = await page.locator('#animation').getAttribute('aria-label');
+  const k = Number(/^Frame (\d+) of 2/.exec(shown)[1]);
+  const frame = await page.evaluate(() => {
+    const canvas = document.getElementById('animation');
+    const scale = canvas.width / 32;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return Array.from({ length: 32 * 32 }, (_, p) => data[(((p >> 5) * scale) * canvas.width + (p & 31) * scale) * 4 + 3]);
+  });
+  assert.deepEqual(frame, Array.from({ length: 32 * 32 }, (_, p) => (walkSheet(32 * k + (p & 31), p >> 5) === 255 ? 0 : 255)),
+    'the animation\'s frame drawn where the sheet is not colour 0');
   assert.equal(await page.locator('#frames tbody tr').count(), 2);
   assert.match(await page.locator('#sheet-lines').textContent(), /^No frame has more than 10 sprites on one line/);
   await type(page, 'Pivot X,Y', '4,28');
@@ -517,6 +537,28 @@ test('on a phone: the options, the pictures and the list in one column, nothing 
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
   await assertAccessible(page, 'on a phone');
   await page.screenshot({ path: path.join(screenshots, 'phone.png'), fullPage: true });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a long array\'s text laid out only when asked for; Copy and Download give it whole meanwhile', async () => {
+  const { page, context, errors } = await openPage();
+  const scene = pngOf('long.png', 512, 512, fourGreys);
+  await choose(page, scene);
+  const expected = converted(scene);
+  assert.ok(expected.length > 256 * 1024);
+  assert.ok(!(await page.getByLabel('C array', { exact: true }).isVisible()));
+  assert.equal(await page.getByLabel('C array', { exact: true }).inputValue(), expected);
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download', exact: true }).click()]);
+  assert.equal(fs.readFileSync(await download.path(), 'utf8'), expected);
+  await assertAccessible(page, 'a long array');
+  await page.getByRole('button', { name: 'Show the array\'s text' }).click();
+  assert.ok(await page.getByLabel('C array', { exact: true }).isVisible());
+  assert.ok(!(await page.getByRole('button', { name: 'Show the array\'s text' }).isVisible()));
+  // A short one is shown at once.
+  await choose(page, pngOf('short.png', 160, 144, fourGreys));
+  assert.ok(await page.getByLabel('C array', { exact: true }).isVisible());
   assert.deepEqual(errors, []);
   await context.close();
 });
