@@ -7,7 +7,8 @@
 // crafted: every cell a distinct tile of those chosen against an unkeyed hash table
 // (tests/support/crafted_tiles.h);
 // sheet: a sprite sheet, every 8x8 cell empty (white, colour 0) or one of 64 tiles of random
-// pixels, mirrored at random, so that the sheet holds 256 distinct tiles, 64 with flips.
+// pixels, mirrored at random, so that the sheet holds 256 distinct tiles, 64 with flips;
+// sprites: blocky, written as grey and alpha, the white pixels see-through (alpha 0).
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -20,8 +21,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256|crafted|sheet WIDTH HEIGHT "
-                   "OUT.png\n",
+        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256|crafted|sheet|sprites WIDTH "
+                   "HEIGHT OUT.png\n",
                    stderr);
         return 2;
     }
@@ -89,12 +90,21 @@ int main(int argc, char** argv) {
                 const unsigned line = (fill + 1 + random() % 3) % 4;
                 for (int y = by; y < std::min(by + block, height); ++y) {
                     for (int x = bx; x < std::min(bx + block, width); ++x) {
-                        const bool diagonal = kind == "blocky" && x - bx == y - by;
+                        const bool diagonal = kind != "flat" && x - bx == y - by;
                         at(x, y) = greys[diagonal ? line : fill];
                     }
                 }
             }
         }
+    }
+    if (kind == "sprites") {
+        std::vector<unsigned char> pairs;
+        pairs.reserve(2 * pixels.size());
+        for (const unsigned char grey : pixels) {
+            pairs.push_back(grey);
+            pairs.push_back(grey == 255 ? 0 : 255);
+        }
+        return stbi_write_png(argv[4], width, height, 2, pairs.data(), 2 * width) ? 0 : 1;
     }
     return stbi_write_png(argv[4], width, height, 1, pixels.data(), width) ? 0 : 1;
 }
