@@ -535,6 +535,13 @@ test('on a phone: the options, the pictures and the list in one column, nothing 
   await tick(page, labels.map);
   await add(page, pngOf('hero.png', 16, 32, fourGreys));
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  // Each row's Remove whole on the screen.
+  for (const box of await page.locator('#images button.remove').evaluateAll((buttons) => buttons.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { right: r.right, width: r.width, inside: b.scrollWidth <= b.clientWidth };
+  }))) {
+    assert.ok(box.right <= 360 && box.inside, JSON.stringify(box));
+  }
   await assertAccessible(page, 'on a phone');
   await page.screenshot({ path: path.join(screenshots, 'phone.png'), fullPage: true });
   assert.deepEqual(errors, []);
