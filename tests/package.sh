@@ -92,8 +92,9 @@ env -i PATH=/usr/bin:/bin "$scratch/npm/bin/pindrel" "$example" flower_tiles 2>"
 # The web page: one folder of plain files, the page's own and its two modules.
 unzip -q "$web_zip" -d "$scratch/web"
 expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt _headers \
-    convert.js derive.js fflate.js flower.png host.js index.html main.js mend.js names.js page.css \
-    pindrel.wasm png.js render.js run.js store.js tiles.js
+    chart.js convert.js derive.js fflate.js flower.png host.js index.html main.js mend.js \
+    mending.js names.js page.css pindrel.wasm png.js render.js run.js sprites.js store.js \
+    tiles.js view.js
 
 # The README's steps to try the page: unzipped, the named folder holds it.
 version_web=$(basename "$web_zip" .zip)
