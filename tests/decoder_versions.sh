@@ -42,7 +42,7 @@ statuses() {
 # The benchmark images, made by the main build's writer.
 "$root/scripts/build" make_bench_image >/dev/null
 images="$(bash "$root/bench/make-images" "$scratch/bench")"
-small=("$root"/examples/* "$root"/tests/fixtures/*.* "$root"/tests/fixtures/gif-screens/* "$root"/tests/fixtures/os2-bmp/* "$root"/fuzz/seeds/*)
+small=("$root"/examples/*.png "$root"/tests/fixtures/*.* "$root"/tests/fixtures/gif-screens/* "$root"/tests/fixtures/os2-bmp/* "$root"/fuzz/seeds/*)
 mkdir -p "$scratch/valid"
 n=0
 for file in "${small[@]}" "$root"/tests/fixtures/largest-expansions/* "$images"/*.png "$images"/small/*.png; do
