@@ -209,6 +209,20 @@ function asItIs(picture) {
   return words;
 }
 
+// The scene the tile bytes make, kept with the picture for the form it was made in: the
+// preview and the legend both read it.
+const scenes = new WeakMap();
+function sceneOf(picture, form) {
+  const key = `${form.map}|${form.firstTile}|${form.tallSprites}|${form.oneBit}`;
+  const known = scenes.get(picture);
+  if (known && known.key === key) {
+    return known.colours;
+  }
+  const colours = sceneColours(picture, form);
+  scenes.set(picture, { key, colours });
+  return colours;
+}
+
 // Colours drawn back from sprites as words of the shades, nothing where no sprite draws (a
 // Uint32Array: the bytes' own map would cut each word to a byte).
 const spriteWords = (colours, table) => Uint32Array.from(colours, (c) => (c === undrawn ? packedNone : table[c]));
@@ -221,7 +235,7 @@ function asShown(picture, form) {
     const colours = drawSheet(picture, sheetLayout(form), form);
     return spriteWords(colours, table);
   }
-  return wordsOf(sceneColours(picture, form), table);
+  return wordsOf(sceneOf(picture, form), table);
 }
 
 // A refused picture mended to the kept greys, in the Game Boy's shades.
@@ -327,10 +341,16 @@ function drawOverlay(state, entry, picture, pane, p, kind) {
     // Cells past the tile memory, hatched.
     if (numbers) {
       context.fillStyle = 'rgba(230, 20, 120, 0.35)';
+      // A run of such cells along a row in one rectangle.
       for (let ty = y0; ty < y1; ++ty) {
         for (let tx = x0; tx < x1; ++tx) {
           if (numbers[ty * cells.across + tx] >= tileMemory.all) {
-            context.fillRect(left + tx * 8 * p.zoom, top + ty * 8 * p.zoom, 8 * p.zoom, 8 * p.zoom);
+            let end = tx + 1;
+            while (end < x1 && numbers[ty * cells.across + end] >= tileMemory.all) {
+              ++end;
+            }
+            context.fillRect(left + tx * 8 * p.zoom, top + ty * 8 * p.zoom, (end - tx) * 8 * p.zoom, 8 * p.zoom);
+            tx = end;
           }
         }
       }
@@ -458,7 +478,7 @@ function renderConversion(state, entry, ending) {
   renderSheet(state, entry, picture, form);
   if (changed($('legend'), ending.out, ending.picture)) {
     const levels = countedLevels(picture, form);
-    const colours = sceneColours(picture, form.metasprites ? { ...form, metasprites: false } : form);
+    const colours = sceneOf(picture, form);
     const first = (grey) => picture.grey.findIndex((g, p) => g === grey && (!form.transparent || !picture.alpha || picture.alpha[p] !== 0));
     const palette = form.oneBit ? [shades[0], shades[3]] : shades;
     document.querySelector('#legend tbody').replaceChildren(...levels.map(({ grey, count: pixels }) => {
