@@ -103,8 +103,8 @@ TEST_F(ArtOptions, SeeThroughSprites) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, array("hero", see_through, 16, 16));
     // Without the option, the alpha is dropped: the background is black, as the outline.
-    EXPECT_EQ(pindrel({png, "hero"}).out, model::c_array("hero", model::joined(model::tiles_of(
-                                                                     s.grey, 16, 16))));
+    EXPECT_EQ(pindrel({png, "hero"}).out,
+              model::c_array("hero", model::joined(model::tiles_of(s.grey, 16, 16))));
     // With 8x16 sprites' order and a header; and pinned: 255 is colour 1, 150 colour 3, 0
     // colour 2.
     EXPECT_EQ(pindrel({"--transparent", "--sprites=8x16", png, "hero"}).out,
@@ -135,7 +135,8 @@ TEST_F(ArtOptions, SeeThroughSprites) {
         }
         return a;
     }();
-    const auto one_bit = pindrel({"--transparent", "--1bpp", write_png("ring.png", 16, 16, ring, 4), "ring"});
+    const auto one_bit =
+        pindrel({"--transparent", "--1bpp", write_png("ring.png", 16, 16, ring, 4), "ring"});
     EXPECT_EQ(one_bit.exit_status, 0) << one_bit.err;
     EXPECT_EQ(one_bit.out,
               model::c_array("ring", model::joined(model::one_bit(tiles_of_colours(
@@ -176,14 +177,16 @@ TEST_F(ArtOptions, PinnedShades) {
     const std::string png = write_png("shades.png", 16, 8, grey);
     // Colour n is the grey listed n-th, whatever the image holds: black first, and in a list of
     // greys some of which the image lacks.
-    for (const bytes& listed : {bytes{0, 85, 170, 255}, bytes{255, 170, 85, 0},
-                                bytes{170, 255, 0, 85}}) {
+    for (const bytes& listed :
+         {bytes{0, 85, 170, 255}, bytes{255, 170, 85, 0}, bytes{170, 255, 0, 85}}) {
         std::string words = "--greys=";
         for (std::size_t i = 0; i < listed.size(); ++i) {
-            words += (i ? "," : "") + std::to_string(listed[i]);
+            words += i ? "," : "";
+            words += std::to_string(listed[i]);
         }
         SCOPED_TRACE(words);
-        EXPECT_EQ(pindrel({words, png, "s"}).out, array("s", colours(grey, {}, false, listed), 16, 8));
+        EXPECT_EQ(pindrel({words, png, "s"}).out,
+                  array("s", colours(grey, {}, false, listed), 16, 8));
     }
     // A font of black on white, pinned, keeps 1 for black at 1 bit a pixel whichever greys the
     // file holds; an all-black tile is colour 1, not 0.
@@ -197,8 +200,7 @@ TEST_F(ArtOptions, PinnedShades) {
 
 TEST_F(ArtOptions, MisuseOfTheirOptions) {
     const std::string png = write_png("a.png", 8, 8, pattern(8, 8));
-    const std::string list_message =
-        " takes distinct greys from 0 to 255, separated by commas.\n";
+    const std::string list_message = " takes distinct greys from 0 to 255, separated by commas.\n";
     const std::string more_message =
         " lists more greys than the colors hold (4, or 2 with --1bpp; one fewer with "
         "--transparent).\n";
@@ -215,7 +217,8 @@ TEST_F(ArtOptions, MisuseOfTheirOptions) {
         {{"--greys=0,1,2,3,4", png}, "(;^_^) Oopsie! The option --greys=0,1,2,3,4" + list_message},
         {{"--transparent", "--greys=0,1,2,3", png},
          "(;^_^) Oopsie! The option --greys=0,1,2,3" + more_message},
-        {{"--1bpp", "--greys=0,1,2", png}, "(;^_^) Oopsie! The option --greys=0,1,2" + more_message},
+        {{"--1bpp", "--greys=0,1,2", png},
+         "(;^_^) Oopsie! The option --greys=0,1,2" + more_message},
         {{"--1bpp", "--transparent", "--greys=0,1", png},
          "(;^_^) Oopsie! The option --greys=0,1" + more_message},
         {{"--tileset=font.png", png}, "(;^_^) Oopsie! The option --tileset needs --map.\n"},
@@ -224,9 +227,7 @@ TEST_F(ArtOptions, MisuseOfTheirOptions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const auto r = pindrel(c.args);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.message);
-        EXPECT_EQ(r.exit_status, 2);
+        expect_misuse(r, c.message);
     }
 }
 
@@ -290,11 +291,12 @@ TEST_F(ArtOptions, ScreensSharingATileset) {
         pindrel({"--map", "--tileset=" + font, "--header=" + path("two.h"), two, "two_tiles"});
     EXPECT_EQ(only_map.exit_status, 0) << only_map.err;
     EXPECT_EQ(only_map.out, model::c_array("two_map", map_two, 2));
-    EXPECT_EQ(read(path("two.h")),
-              model::header("TWO_H",
-                            {{"TWO_TILES_COUNT", 0}, {"TWO_MAP_WIDTH", 2}, {"TWO_MAP_HEIGHT", 2},
-                             {"TWO_MAP_FIRST_TILE", 0}},
-                            {{"two_map", 4}}));
+    EXPECT_EQ(read(path("two.h")), model::header("TWO_H",
+                                                 {{"TWO_TILES_COUNT", 0},
+                                                  {"TWO_MAP_WIDTH", 2},
+                                                  {"TWO_MAP_HEIGHT", 2},
+                                                  {"TWO_MAP_FIRST_TILE", 0}},
+                                                 {{"two_map", 4}}));
     // Refusals: the numbers too few for both; the tileset's own, told as the tileset's.
     expect_failure(pindrel({"--map", "--first-tile=251", "--tileset=" + font, one}),
                    "(;^_^) Oopsie! The tileset has 4 distinct tiles and the image 2 more; tile "

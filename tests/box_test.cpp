@@ -234,14 +234,15 @@ TEST(BoxTiming, TheWorkAfterDecodingHasATimeOfItsOwn) {
     // Still running at 3 s of processor time, past decoding's own limit (watched by the
     // parent, which then ends it).
     bool running_past_decodings_limit = false;
-    run_boxed([]() -> int { spin(); }, false, 1000ms, [&](int child) {
-        std::optional<double> used;
-        while ((used = processor_time_of(child)) && *used < 3.0) {
-            std::this_thread::sleep_for(20ms);
-        }
-        running_past_decodings_limit = used.has_value();
-        kill(child, SIGKILL);
-    });
+    run_boxed([]() -> int { spin(); }, false, 1000ms,
+              [&](int child) {
+                  std::optional<double> used;
+                  while ((used = processor_time_of(child)) && *used < 3.0) {
+                      std::this_thread::sleep_for(20ms);
+                  }
+                  running_past_decodings_limit = used.has_value();
+                  kill(child, SIGKILL);
+              });
     EXPECT_TRUE(running_past_decodings_limit);
     // Past the run's own limit, the box's message and status, not the hard limit's kill.
     expect_out_of_time(run_boxed([]() -> int { spin(); }, false, 1000ms));

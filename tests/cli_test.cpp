@@ -313,9 +313,7 @@ TEST_F(Cli, NamesMustMakeC) {
         SCOPED_TRACE(c.name);
         for (const std::string& image : {png, path("missing.png")}) {
             const auto r = pindrel({image, c.name});
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, c.message);
-            EXPECT_EQ(r.exit_status, 2);
+            expect_misuse(r, c.message);
         }
     }
 }

@@ -663,9 +663,7 @@ TEST_F(Metasprites, MisuseIsToldWithStatus2) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.args));
         const auto r = pindrel(k.args);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, k.message);
-        EXPECT_EQ(r.exit_status, 2);
+        expect_misuse(r, k.message);
     }
     // Those names are free without the header, and a frame as large as the sheet is one frame.
     EXPECT_EQ(pindrel({png, "metasprite_t"}).exit_status, 0);

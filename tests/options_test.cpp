@@ -58,8 +58,8 @@ TEST_F(Options, EachFormAndTheirCombinations) {
         return model::c_array(name, joined(tiles));
     };
     // The map a row a line: 2 cells across, but for the one-tile image.
-    const auto with_map = [](const std::string& name, const std::string& map_name,
-                             const mapped& m, std::size_t across = 2) {
+    const auto with_map = [](const std::string& name, const std::string& map_name, const mapped& m,
+                             std::size_t across = 2) {
         return model::c_array(name, joined(m.tiles)) + model::c_array(map_name, m.map, across);
     };
     const struct {
@@ -175,9 +175,7 @@ TEST_F(Options, MisuseIsToldWithStatus2) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.args));
         const auto r = pindrel(k.args);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, k.message);
-        EXPECT_EQ(r.exit_status, 2);
+        expect_misuse(r, k.message);
     }
 }
 

@@ -235,9 +235,7 @@ TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
             EXPECT_EQ(r.exit_status, 0) << r.err;
             continue;
         }
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.message);
-        EXPECT_EQ(r.exit_status, 2);
+        expect_misuse(r, c.message);
     }
     // The guard is made from the header file's name, whatever it holds.
     for (const auto& [file, guard] :

@@ -66,6 +66,13 @@ void expect_failure(const process_result& r, const std::string& message) {
     EXPECT_EQ(r.exit_status, 1);
 }
 
+void expect_misuse(const process_result& r, const std::string& message) {
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.exit_status, 2);
+}
+
 void temp_dir_test::SetUp() {
     char name[] = "/tmp/pindrel-test-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);

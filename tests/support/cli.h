@@ -78,6 +78,9 @@ void expect_converted(const process_result& r, const std::string& name, const by
 // A failure: this one message, nothing on standard output, exit status 1.
 void expect_failure(const process_result& r, const std::string& message);
 
+// Misuse: this one message, nothing on standard output, exit status 2.
+void expect_misuse(const process_result& r, const std::string& message);
+
 // Each test gets a folder of its own for the files it makes.
 class temp_dir_test : public ::testing::Test {
   protected:
