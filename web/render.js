@@ -209,19 +209,22 @@ function asItIs(picture) {
   return words;
 }
 
-// The scene the tile bytes make, kept with the picture for the form it was made in: the
-// preview and the legend both read it.
-const scenes = new WeakMap();
-function sceneOf(picture, form) {
-  const key = `${form.map}|${form.firstTile}|${form.tallSprites}|${form.oneBit}`;
-  const known = scenes.get(picture);
+// What `make()` gives for a picture, kept with it while `key` (the options it depends on) stays.
+function keptWith(cache, picture, key, make) {
+  const known = cache.get(picture);
   if (known && known.key === key) {
-    return known.colours;
+    return known.value;
   }
-  const colours = sceneColours(picture, form);
-  scenes.set(picture, { key, colours });
-  return colours;
+  const value = make();
+  cache.set(picture, { key, value });
+  return value;
 }
+
+// The scene the tile bytes make, for the form it was made in: the preview and the legend both
+// read it.
+const scenes = new WeakMap();
+const sceneOf = (picture, form) => keptWith(scenes, picture,
+  `${form.map}|${form.firstTile}|${form.tallSprites}|${form.oneBit}`, () => sceneColours(picture, form));
 
 // Colours drawn back from sprites as words of the shades, nothing where no sprite draws (a
 // Uint32Array: the bytes' own map would cut each word to a byte).
@@ -414,16 +417,8 @@ function drawFrames(context, picture, layout, left, top, zoom) {
 
 // The tile numbers of a conversion's cells, kept with the picture they were found for.
 const numbersOf = new WeakMap();
-function cellNumbersOf(picture, form) {
-  const key = `${form.map}|${form.tallSprites}|${form.metasprites}`;
-  const known = numbersOf.get(picture);
-  if (known && known.key === key) {
-    return known.numbers;
-  }
-  const numbers = cellNumbers(picture, form);
-  numbersOf.set(picture, { key, numbers });
-  return numbers;
-}
+const cellNumbersOf = (picture, form) => keptWith(numbersOf, picture,
+  `${form.map}|${form.tallSprites}|${form.metasprites}`, () => cellNumbers(picture, form));
 
 // ---- A conversion ----
 
