@@ -45,3 +45,25 @@ write_scene() { # write_scene OUT GREY...
             }
     }' >>"$out"
 }
+
+# C stand-ins for GBDK's loaders of KIND (bkg or sprite): set_KIND_data and set_KIND_1bpp_data
+# copy the tiles into `vram` as the real ones copy into video memory; a 1-bit row is loaded as
+# its low plane alone, so that what is drawn back holds the image's own colour numbers.
+write_tile_loaders() { # write_tile_loaders KIND
+    sed "s/KIND/$1/g" <<'C'
+uint8_t vram[256 * 16];
+void set_KIND_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
+    uint16_t i;
+    for (i = 0; i < (uint16_t)nb_tiles * 16; ++i) {
+        vram[(uint16_t)first_tile * 16 + i] = data[i];
+    }
+}
+void set_KIND_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
+    uint16_t i;
+    for (i = 0; i < (uint16_t)nb_tiles * 8; ++i) {
+        vram[(uint16_t)first_tile * 16 + 2 * i] = data[i];
+        vram[(uint16_t)first_tile * 16 + 2 * i + 1] = 0;
+    }
+}
+C
+}

@@ -31,23 +31,11 @@ H
 # Stand-ins: they copy into memory as the real ones copy into video memory; a 1-bit row is
 # loaded as its low plane alone, so that the screen drawn back holds the image's own colour
 # numbers (GBDK draws a 1 in colour 3 by default).
-cat >"$scratch/stand_ins.c" <<'C'
-#include "gb.h"
-uint8_t vram[256 * 16];
-uint8_t screen[32 * 32];
-void set_bkg_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
-    uint16_t i;
-    for (i = 0; i < (uint16_t)nb_tiles * 16; ++i) {
-        vram[(uint16_t)first_tile * 16 + i] = data[i];
-    }
-}
-void set_bkg_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
-    uint16_t i;
-    for (i = 0; i < (uint16_t)nb_tiles * 8; ++i) {
-        vram[(uint16_t)first_tile * 16 + 2 * i] = data[i];
-        vram[(uint16_t)first_tile * 16 + 2 * i + 1] = 0;
-    }
-}
+{
+    echo '#include "gb.h"'
+    echo 'uint8_t screen[32 * 32];'
+    write_tile_loaders bkg
+    cat <<'C'
 void set_bkg_tiles(uint8_t x, uint8_t y, uint8_t w, uint8_t h, const uint8_t *tiles) {
     uint8_t row, col;
     for (row = 0; row < h; ++row) {
@@ -57,6 +45,7 @@ void set_bkg_tiles(uint8_t x, uint8_t y, uint8_t w, uint8_t h, const uint8_t *ti
     }
 }
 C
+} >"$scratch/stand_ins.c"
 # Prints the screen's tiles in reading order, for tile_check.
 cat >"$scratch/draw_back.c" <<'C'
 #include <stdio.h>

@@ -71,23 +71,11 @@ H
 # Stand-ins: tiles into memory as into video memory (a 1-bit row as its low plane alone, so
 # that the drawing holds the image's own colour numbers); sprites into a shadow OAM of 40, each
 # item's offsets added to the last position in 8 bits, as GBDK's own code adds them.
-cat >"$scratch/stand_ins.c" <<'C'
-#include <gb/gb.h>
-uint8_t vram[256 * 16];
-uint8_t oam[40][4]; /* y, x, tile, properties */
-void set_sprite_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
-    uint16_t i;
-    for (i = 0; i < (uint16_t)nb_tiles * 16; ++i) {
-        vram[(uint16_t)first_tile * 16 + i] = data[i];
-    }
-}
-void set_sprite_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data) {
-    uint16_t i;
-    for (i = 0; i < (uint16_t)nb_tiles * 8; ++i) {
-        vram[(uint16_t)first_tile * 16 + 2 * i] = data[i];
-        vram[(uint16_t)first_tile * 16 + 2 * i + 1] = 0;
-    }
-}
+{
+    echo '#include <gb/gb.h>'
+    echo 'uint8_t oam[40][4]; /* y, x, tile, properties */'
+    write_tile_loaders sprite
+    cat <<'C'
 uint8_t move_metasprite_ex(const metasprite_t *metasprite, uint8_t base_tile, uint8_t base_prop,
                            uint8_t base_sprite, uint8_t x, uint8_t y) {
     uint8_t n = 0;
@@ -102,6 +90,7 @@ uint8_t move_metasprite_ex(const metasprite_t *metasprite, uint8_t base_tile, ui
     return n;
 }
 C
+} >"$scratch/stand_ins.c"
 # Shows each frame at the pivot's place on a screen of its own (the hardware's origin at 8, 16)
 # and draws its sprites as the Game Boy does, then prints the sheet's tiles in reading order,
 # for tile_check.
