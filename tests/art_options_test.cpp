@@ -168,8 +168,84 @@ TEST_F(ArtOptions, RefusedForWhatTheirOptionsAsk) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         expect_failure(pindrel(c.args), c.message);
     }
-    // Without --transparent, alpha is no matter: the half see-through pixel is its grey.
-    EXPECT_EQ(pindrel({partial}).exit_status, 0);
+    // Alpha at the edges of partly see-through: 1 and 254 are refused as 128 is, 0 and 255 not.
+    for (const int a : {1, 254, 0, 255}) {
+        SCOPED_TRACE(a);
+        bytes rgba = make_sprite().rgba;
+        rgba[4 * (2 * 16 + 7) + 3] = static_cast<std::uint8_t>(a); // column 7, row 2: the body
+        const auto r = pindrel({"--transparent", write_png("edge.png", 16, 16, rgba, 4), "e"});
+        if (a == 0 || a == 255) {
+            EXPECT_EQ(r.exit_status, 0) << r.err;
+        } else {
+            expect_failure(r, "(;^_^) Oopsie! The pixel at 7,2 is partly see-through (alpha " +
+                                  std::to_string(a) + "): --transparent takes alpha 0 or 255.\n");
+        }
+    }
+}
+
+// Without --transparent, see-through pixels are the greys they hide, as before, and the run says
+// how many there are: those of alpha below 255, partly see-through ones too. An image whose every
+// pixel is opaque says nothing, whatever its form holds.
+TEST_F(ArtOptions, SeeThroughPixelsWithoutTheOptionAreTold) {
+    const auto note = [](const std::string& count) {
+        return "(;^_^) Note: " + count +
+               " see-through (alpha below 255), converted as the greys they hide; --transparent "
+               "makes them color 0.\n";
+    };
+    const sprite s = make_sprite();
+    const auto see_through = static_cast<std::size_t>(
+        std::count(s.alpha.begin(), s.alpha.end(), std::uint8_t{0}));
+    ASSERT_GT(see_through, 1u);
+    bytes one = bytes(256 * 4, 255);
+    one[4 * 17 + 3] = 254;
+    bytes grey_alpha; // grey and alpha, two channels
+    for (std::size_t p = 0; p < 256; ++p) {
+        grey_alpha.insert(grey_alpha.end(), {s.grey[p], s.alpha[p]});
+    }
+    const struct {
+        std::string file;
+        int channels;
+        bytes pixels;
+        std::string message;
+    } cases[] = {
+        {"rgba.png", 4, s.rgba, note(std::to_string(see_through) + " pixels are")},
+        {"partial.png", 4, make_sprite(true).rgba, note(std::to_string(see_through + 1) + " pixels are")},
+        {"grey-alpha.png", 2, grey_alpha, note(std::to_string(see_through) + " pixels are")},
+        {"one.png", 4, one, note("1 pixel is")},
+        {"opaque.png", 4, bytes(256 * 4, 255), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string png = write_png(c.file, 16, 16, c.pixels, c.channels);
+        const auto r = pindrel({png, "hero"});
+        EXPECT_EQ(r.exit_status, 0);
+        EXPECT_EQ(r.err, c.message);
+        bytes hidden;
+        for (std::size_t p = 0; p < 256; ++p) {
+            const std::uint8_t* px = &c.pixels[p * static_cast<std::size_t>(c.channels)];
+            hidden.push_back(c.channels == 2 ? px[0] : px[1]); // grey: red = green = blue
+        }
+        EXPECT_EQ(r.out, model::c_array("hero", model::joined(model::tiles_of(hidden, 16, 16))));
+    }
+    // With the option, nothing is told: colour 0 is what they are.
+    EXPECT_EQ(pindrel({"--transparent", write_png("s.png", 16, 16, s.rgba, 4), "s"}).err, "");
+    // An RGB picture with a colour made see-through by a transparency chunk, written by hand.
+    std::string rows;
+    for (int y = 0; y < 8; ++y) {
+        rows += '\0';
+        for (int x = 0; x < 8; ++x) {
+            rows += std::string(3, x < 2 ? '\x10' : '\xF0');
+        }
+    }
+    using namespace support;
+    const std::string rgb_with_trns =
+        png_signature +
+        png_chunk("IHDR", be32(8) + be32(8) + std::string("\x08\x02\0\0\0", 5)) +
+        png_chunk("tRNS", be16(0x10) + be16(0x10) + be16(0x10)) +
+        png_chunk("IDAT", zlib_stored(rows)) + png_chunk("IEND", "");
+    const auto r = pindrel({write_file("trns.png", rgb_with_trns), "t"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.err, note("16 pixels are"));
 }
 
 TEST_F(ArtOptions, PinnedShades) {

@@ -24,12 +24,12 @@ class Cli : public temp_dir_test {};
 
 const std::string help_text = [] {
     const char* lines[] = {
-        "############     MORVASK     ############",
+        "############     pindrel     ############",
         "            ###############################",
         "",
         "Uses stb_image.h to decode an image to greyscale and then",
         "converts the pixel data into a 'GameBoy Developer Kit'-",
-        "compatible format (4 colors, 2 bytes per pixel)",
+        "compatible format (4 colors, 2 bits per pixel)",
         "",
         "USAGE:",
         "\t((  program_name  image_file  variable_name  ))",
@@ -40,11 +40,12 @@ const std::string help_text = [] {
         "Input image:",
         "\ttype:\tall supported by stb_image.h (only PNG tested)",
         "\t\t\t(JPEG PNG TGA BMP PSD GIF* HDR PIC PNM)",
+        "\t\t\t(* of an animated GIF, the first frame)",
         "\twidth:\tmultiple of 8 (8, 16, 32, 256...)",
         "\theight:\tmultiple of 8 (8, 16, 32, 256...)",
         "\tformat:\t8x8 px tiles, read left->right top->bottom",
         "Output:",
-        "\tGDBK2020-compatible format (const unsigned char[])",
+        "\tGBDK-2020-compatible format (const unsigned char[])",
         "\tarray with hex pairs that form the 16 bytes of each 8x8",
         "\ttile. Each pair's bit tuples form a 4 color encoding.",
     };
@@ -55,23 +56,55 @@ const std::string help_text = [] {
     return text;
 }();
 
+// Every way of asking for help gives the help text and, after a blank line, the options.
+void expect_help(const process_result& r) {
+    EXPECT_TRUE(r.out.starts_with(help_text + "\nOptions, before the image")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\t--help, -h\tthis text and these options\n")) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(Cli, HelpForms) {
+    const std::vector<std::string> forms[] = {{}, {"info"}, {"help"}, {"--help"}, {"-h"}};
+    for (const auto& args : forms) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto r = pindrel(args);
+        expect_help(r);
+        EXPECT_EQ(r.exit_status, 0);
+    }
+}
+
+// Misuse never writes the help where a C source may be going: standard output stays empty.
+TEST_F(Cli, WrongCountsAndWordsAreMisuse) {
+    const std::string after = "(;^_^) Oopsie! The option %s comes after the image: options go "
+                              "before the image.\n";
+    const auto option_after = [&after](const std::string& option) {
+        return after.substr(0, after.find("%s")) + option + after.substr(after.find("%s") + 2);
+    };
+    const std::string too_many = "(;^_^) Oopsie! Too many arguments: the options, then an image "
+                                 "and at most one name (pindrel --help lists them).\n";
     const struct {
         std::vector<std::string> args;
-        int status;
+        std::string message;
     } cases[] = {
-        {{}, 0},
-        {{"info"}, 0},
-        {{"help"}, 0},
-        {{"a.png", "name", "extra"}, 2},
-        {{"info", "help", "x", "y"}, 2},
+        {{"a.png", "name", "extra"}, too_many},
+        {{"info", "help", "x", "y"}, too_many},
+        {{"--map", "a.png", "b", "c"}, too_many},
+        {{"hero.png", "hero_tiles", "--transparent"}, option_after("--transparent")},
+        {{"hero.png", "hero_tiles", "x", "-t"}, option_after("-t")},
+        {{"hero.png", "--transparent"},
+         "(;^_^) Oopsie! The name \"--transparent\" is an option: options go before the "
+         "image.\n"},
+        {{"hero.png", "-t"},
+         "(;^_^) Oopsie! The name \"-t\" is an option: options go before the image.\n"},
+        {{"-o", "hero.c", "hero.png"}, "(;^_^) Oopsie! Unknown option -o.\n"},
+        {{"-h", "hero.png"}, "(;^_^) Oopsie! Unknown option -h.\n"},
+        {{"--version", "extra"}, "(;^_^) Oopsie! The option --version goes alone.\n"},
+        {{"--map", "--version"}, "(;^_^) Oopsie! The option --version goes alone.\n"},
+        {{"--help", "hero.png"}, "(;^_^) Oopsie! The option --help goes alone.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        const auto r = pindrel(c.args);
-        EXPECT_EQ(r.out, help_text);
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.exit_status, c.status);
+        expect_misuse(pindrel(c.args), c.message);
     }
 }
 
@@ -80,11 +113,10 @@ TEST_F(Cli, EmptyArgumentVectorGetsTheHelpText) {
         GTEST_SKIP() << "Windows programs always have a command line";
     }
     // Recent Linux kernels hand such a program an empty argv[0], older ones none at all; either
-    // way it must not read past the vector. The status differs between the two, so it is not
-    // checked here.
+    // way it must not read past the vector.
     const auto r = pindrel({}, {.empty_argv = true});
-    EXPECT_EQ(r.out, help_text);
-    EXPECT_EQ(r.err, "");
+    expect_help(r);
+    EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.signal, 0);
 }
 

@@ -21,6 +21,7 @@ namespace {
 
 using support::be32;
 using support::png_chunk;
+using support::zlib_stored;
 
 using bytes = std::vector<std::uint8_t>;
 namespace memory = pindrel::decoder_memory;
@@ -236,14 +237,7 @@ bytes png_8x8_with_extra_data(std::size_t extra) {
     for (int y = 0; y < 8; ++y) {
         rows += '\0' + std::string(8, static_cast<char>(y < 4 ? 0xFF : 0x00));
     }
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const unsigned char c : rows) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    const std::string stored =
-        std::string("\x78\x01\x01\x48\x00\xB7\xFF", 7) + rows + be32(b << 16 | a);
+    const std::string stored = zlib_stored(rows);
     const std::string file = std::string("\x89PNG\r\n\x1a\n", 8) +
                              png_chunk("IHDR", be32(8) + be32(8) + std::string("\x08\0\0\0\0", 5)) +
                              png_chunk("IDAT", stored + std::string(extra, 'x')) +

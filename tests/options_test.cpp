@@ -183,7 +183,7 @@ TEST_F(Options, HelpAndTheEndOfOptions) {
     const auto help = pindrel({"--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_TRUE(help.out.starts_with(pindrel({"help"}).out)) << "the help text first";
+    EXPECT_EQ(help.out, pindrel({"help"}).out) << "every help form lists the options";
     EXPECT_NE(help.out.find("\t--map[=MAPNAME]"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\t--first-tile=N"), std::string::npos);
     EXPECT_NE(help.out.find("\t--sprites=8x16"), std::string::npos);
@@ -202,10 +202,6 @@ TEST_F(Options, HelpAndTheEndOfOptions) {
     expect_converted(pindrel({"--", "--odd.png", "odd"}), "odd", grey, 8, 8);
     EXPECT_EQ(pindrel({"--map", "-", "in"}, {.input = png}).out,
               pindrel({"--map", "in.png", "in"}).out);
-    // Three or more arguments after the options: the help text, as without them.
-    const auto three = pindrel({"--map", "a.png", "b", "c"});
-    EXPECT_EQ(three.out, pindrel({"help"}).out);
-    EXPECT_EQ(three.exit_status, 2);
 }
 
 } // namespace

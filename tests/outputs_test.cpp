@@ -7,8 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -159,7 +163,8 @@ TEST_F(Outputs, AFailedRunLeavesTheFolderAsItWas) {
     expect_failure(pindrel(with({path("missing.png")})), open_message(path("missing.png")));
     unchanged("unreadable");
     const auto r = pindrel({"--output=" + path("no/such/folder/out.c"), png});
-    expect_failure(r, write_message);
+    expect_failure(r, "(;^_^) Oopsie! Unable to write the output: " + path("no/such/folder/out.c") +
+                          " (No such file or directory).\n");
     unchanged("a folder that is not there");
     const auto misused = pindrel(with({png, "int"}));
     EXPECT_EQ(misused.exit_status, 2);
@@ -210,6 +215,116 @@ TEST_F(Outputs, ModesAndLinks) {
     EXPECT_EQ(read(path("res/real.c")), pindrel({png, "art"}).out);
 }
 
+// What is not a regular file is written into, and stays what it was: a device, a FIFO with a
+// reader, a link to the run's own standard output (a pipe). Each made in the test's folder,
+// never the system's own.
+TEST_F(Outputs, WhatIsNotARegularFileIsWrittenInto) {
+    if (on_windows()) {
+        GTEST_SKIP() << "Windows has no FIFOs or device files (NUL: WindowsDevicesAreWrittenInto)";
+    }
+    const std::string png = write_png("art.png", 8, 8, pattern(8, 8));
+    const std::string source = pindrel({png, "art"}).out;
+    // The header as a regular file of the FIFO's name gets it (its guard comes from the name).
+    fs::create_directory(path("regular"));
+    ASSERT_EQ(pindrel({"--header=" + path("regular/fifo"), png, "art"}).exit_status, 0);
+    const std::string header = read(path("regular/fifo"));
+    const auto kind = [this](const std::string& file) {
+        struct stat info {};
+        EXPECT_EQ(lstat(path(file).c_str(), &info), 0) << file;
+        return info.st_mode & S_IFMT;
+    };
+    // A copy of the null device, where the test may make one (as root).
+    if (mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        for (const std::string option : {"--output=", "--header="}) {
+            const auto r = pindrel({option + path("null"), png, "art"});
+            EXPECT_EQ(r.exit_status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out, option == "--output=" ? "" : source);
+            EXPECT_EQ(kind("null"), static_cast<mode_t>(S_IFCHR)) << option;
+        }
+    }
+    // A FIFO, read meanwhile: the reader gets the whole text.
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } fifo_cases[] = {
+        {{"--output=" + path("fifo"), "--header=" + path("h2"), png, "art"}, source},
+        {{"--output=" + path("h2"), "--header=" + path("fifo"), png, "art"}, header},
+    };
+    for (const auto& c : fifo_cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        std::string got;
+        std::thread reader([&] { got = read(path("fifo")); });
+        const auto r = pindrel(c.args);
+        reader.join();
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(kind("fifo"), static_cast<mode_t>(S_IFIFO));
+        fs::remove(path("h2"));
+    }
+    // A link to the run's own standard output, a pipe: the text reaches the pipe.
+    fs::create_symlink("/proc/self/fd/1", path("stdout"));
+    const auto r = pindrel({"--output=" + path("stdout"), png, "art"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, source);
+    EXPECT_EQ(kind("stdout"), static_cast<mode_t>(S_IFLNK));
+    // A refusal opens the FIFO, and writes nothing into it.
+    bytes five = pattern(8, 8);
+    five.back() = 1;
+    const std::string refused = write_png("five.png", 8, 8, five);
+    std::string got = "unread";
+    std::thread reader([&] { got = read(path("fifo")); });
+    expect_failure(pindrel({"--output=" + path("fifo"), refused}), colors_message);
+    reader.join();
+    EXPECT_EQ(got, "");
+    EXPECT_EQ(kind("fifo"), static_cast<mode_t>(S_IFIFO));
+}
+
+TEST_F(Outputs, WindowsDevicesAreWrittenInto) {
+    if (!on_windows()) {
+        GTEST_SKIP() << "NUL is Windows' null device";
+    }
+    const std::string png = write_png("art.png", 8, 8, pattern(8, 8));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    for (const std::string option : {"--output=NUL", "--header=NUL", "--output=nul"}) {
+        const auto r = pindrel({option, png, "art"});
+        EXPECT_EQ(r.exit_status, 0) << option << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(listing(), (std::set<std::string>{"art.png"})) << "no file named NUL";
+}
+
+// A folder, a missing folder: the path and the reason, and nothing changed.
+TEST_F(Outputs, WhereAFileCannotBeWrittenTheMessageSaysWhy) {
+    const std::string png = write_png("art.png", 8, 8, pattern(8, 8));
+    fs::create_directory(path("folder"));
+    write_file("plain", "kept\n");
+    const std::set<std::string> before = listing();
+    const auto message = [](const std::string& file, const std::string& reason) {
+        return "(;^_^) Oopsie! Unable to write the output: " + file + " (" + reason + ").\n";
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--output=" + path("folder"), png}, message(path("folder"), "Is a directory")},
+        {{"--header=" + path("folder"), png}, message(path("folder"), "Is a directory")},
+        {{"--output=" + path("nothere/art.c"), png},
+         message(path("nothere/art.c"), "No such file or directory")},
+        {{"--output=" + path("plain"), "--header=" + path("nothere/art.h"), png},
+         message(path("nothere/art.h"), "No such file or directory")},
+        {{"--output=" + path("plain/art.c"), png},
+         message(path("plain/art.c"), on_windows() ? "No such file or directory" : "Not a directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        expect_failure(pindrel(c.args), c.message);
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(read(path("plain")), "kept\n");
+    }
+}
+
 TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
     const std::string png = write_png("title.png", 8, 8, pattern(8, 8));
     const struct {
@@ -258,7 +373,6 @@ TEST_F(Outputs, TheVersion) {
     EXPECT_EQ(r.out, "pindrel " PINDREL_VERSION " (stb_image " PINDREL_STB_VERSION ")\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
-    EXPECT_EQ(pindrel({"--version", "whatever.png"}).out, r.out);
 }
 
 } // namespace

@@ -51,8 +51,8 @@ struct conversion {
     refusal reason = refusal::none;
     // The decoded picture, whatever became of it after decoding.
     std::optional<decoded_image> picture;
-    // Where the caller asked to see it (load_options::with_alpha) and the options do not count
-    // it: each pixel's alpha, kept apart from the picture; empty when every pixel is opaque.
+    // Where the options do not count it (without `transparent`): each pixel's alpha, kept apart
+    // from the picture, to be seen and told of; empty when every pixel is opaque.
     std::vector<std::uint8_t> alpha_seen;
     // The tile bytes, when converted: 16 a tile (8 for 1 bit), tiles in reading order (in 8x16
     // sprites' order; with a map, each distinct tile once, but those of the tileset).
@@ -84,8 +84,7 @@ struct conversion {
     grey_counts greys() const { return count_greys(image().pixels); }
 };
 
-// `load` says how to decode: in which box, if any (decode/load.h), and whether each pixel's alpha
-// is to be seen whatever the options (`alpha_seen`). With `tileset`, the bytes of
+// `load` says how to decode: in which box, if any (decode/load.h). With `tileset`, the bytes of
 // an image whose distinct tiles a map numbers first (`options.map`), converted with the same
 // options, and decoded in the same box.
 conversion convert_image(std::span<const std::uint8_t> bytes,

@@ -111,13 +111,11 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
                          const load_options& load,
                          std::optional<std::span<const std::uint8_t>> tileset) {
     conversion result;
-    load_options how = load;
-    how.with_alpha = options.transparent || load.with_alpha;
     std::vector<std::span<const std::uint8_t>> inputs{bytes};
     if (tileset) {
         inputs.push_back(*tileset);
     }
-    auto decoded = load_images(inputs, how);
+    auto decoded = load_images(inputs, load);
     if (!decoded[0].image && (decoded[0].reason != refusal::none || !tileset)) {
         result.reason = decoded[0].reason;
         return result;

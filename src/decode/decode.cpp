@@ -12,6 +12,8 @@
 //    fail there, and succeed only at the end-of-image marker, having just read it. A JPEG whose
 //    reader has not just read that marker when it returns a picture is refused, as every
 //    version's answer for such a file.
+#include <algorithm>
+
 #include "decode/decode_once.h"
 #include "stb/decoder_memory.h"
 
@@ -67,10 +69,19 @@ std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, c
     return image;
 }
 
+// A picture whose every pixel is opaque keeps no alpha.
+decoded_image opaque_made_plain(decoded_image image) {
+    const auto& alpha = image.alpha_values;
+    if (std::all_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a == 255; })) {
+        image.alpha_values = {};
+    }
+    return image;
+}
+
 } // namespace
 
-decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
-                          bool with_alpha) {
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan) {
+    const bool with_alpha = scan.may_have_alpha;
     pindrel_decoding zeros{0, 0, 0, 0};
     auto image = decode_whole(bytes, scan, with_alpha, zeros);
     if (!image) {
@@ -80,7 +91,7 @@ decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& sc
         return {std::nullopt, refusal::no_pixels};
     }
     if (!zeros.read_past_end) {
-        return {std::move(image), refusal::none};
+        return {opaque_made_plain(std::move(*image)), refusal::none};
     }
     const std::uint64_t with_zeros = fingerprint(*image);
     for (const std::uint8_t filler_byte : fillers) {
@@ -94,7 +105,7 @@ decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& sc
             return {std::nullopt, refusal::missing_pixels};
         }
     }
-    return {std::move(image), refusal::none};
+    return {opaque_made_plain(std::move(*image)), refusal::none};
 }
 
 } // namespace pindrel

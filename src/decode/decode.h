@@ -19,14 +19,14 @@ struct decoded_image {
     std::unique_ptr<std::uint8_t, release> pixels;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<std::uint8_t> alpha_values; // where asked for: empty when every pixel is opaque
+    std::vector<std::uint8_t> alpha_values; // empty when every pixel is opaque
 
     // width * height grey values, rows from the top, each row from the left.
     std::span<const std::uint8_t> grey() const {
         return {pixels.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
     }
-    // Each pixel's alpha, in the same order (0 see-through, 255 opaque); empty when the file
-    // has none, or it was not asked for.
+    // Each pixel's alpha, in the same order (0 see-through, 255 opaque); empty when every
+    // pixel is opaque.
     std::span<const std::uint8_t> alpha() const { return alpha_values; }
 };
 
@@ -39,8 +39,7 @@ struct decode_result {
 // Refused when the decoder fails or stops part way (not_an_image, or memory_budget when it
 // wanted more than its budget), when pixels are missing from the input's end, or when the
 // image has no pixels. The decoder is asked for the pixels as the scan's reading says; for their
-// alpha too where `with_alpha`.
-decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
-                          bool with_alpha = false);
+// alpha too where the scan says they may have some.
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan);
 
 } // namespace pindrel

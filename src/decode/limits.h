@@ -18,7 +18,8 @@ struct decode_limits {
     std::chrono::milliseconds cpu_time{0}; // the processor time decoding may use
 };
 
-// `with_alpha`: the decoder hands over each pixel's alpha too, a byte more a pixel.
-decode_limits limits_for(const prescan& scan, std::uint64_t input_size, bool with_alpha = false);
+// Where the scan says the pixels may have alpha, the decoder hands it over too, a byte more a
+// pixel.
+decode_limits limits_for(const prescan& scan, std::uint64_t input_size);
 
 } // namespace pindrel

@@ -76,7 +76,7 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
     if (!result->options.wrong) {
         result->conversion = pindrel::convert_request(
             pindrel::request_for(result->file, result->default_name, result->options),
-            {readable(bytes, size), readable(tileset, tileset_size)}, nullptr, true);
+            {readable(bytes, size), readable(tileset, tileset_size)});
         result->greys = result->conversion.greys();
     }
     std::free(bytes);

@@ -82,7 +82,9 @@ bool enter_sandbox(const writing_rights& rights) {
     }
     if (rights.namer > 0) {
         rules = rules &&
-                allow(SCMP_SYS(wait4), argument_equals(0, static_cast<scmp_datum_t>(rights.namer)));
+                allow(SCMP_SYS(wait4), argument_equals(0, static_cast<scmp_datum_t>(rights.namer))) &&
+                allow(SCMP_SYS(recvfrom),
+                      argument_equals(0, static_cast<scmp_datum_t>(rights.namer_socket)));
     }
     rules = rules &&
             // The standard streams.

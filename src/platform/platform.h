@@ -72,6 +72,13 @@ std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit);
 // wrote to has no reader any more.
 bool broken_pipe(int error_number);
 
+// Which of a run's files could not be written, and why: the number of its path, and the
+// system's error number (errno's, in the names <cerrno> gives every system).
+struct write_failure {
+    std::size_t file = 0;
+    int error = 0;
+};
+
 // Files a run writes, each whole or not at all. Before the box closes, each is prepared as a new
 // file of the run's own beside its path (in the same folder, under a name of its own, with the
 // mode the file has, or a new file would have); the run writes it; then every one is named into
@@ -79,6 +86,10 @@ bool broken_pipe(int error_number);
 // box ends. Nothing the decoder can reach opens, renames or removes a file: on POSIX systems a
 // process of the run's own, started before the box closes and not in it, names the files into
 // place when the run tells it to, and removes them when the run ends without telling it.
+// A path that names something other than a regular file or a folder (a device, a FIFO, a
+// socket, a terminal, a link to one: `/dev/null`, `/dev/stdout`, `NUL`) is never replaced: it
+// is opened as it is, before the box closes, and the run writes into it, which it does only once
+// the conversion has succeeded.
 class output_files {
   public:
     output_files();
@@ -86,13 +97,14 @@ class output_files {
     output_files(const output_files&) = delete;
     output_files& operator=(const output_files&) = delete;
 
-    // A file prepared for each path (UTF-8); false when one cannot be, and then none is left.
-    bool prepare(const std::vector<std::string>& paths);
+    // A file prepared for each path (UTF-8); when one cannot be, which and why, and then none
+    // is left.
+    std::optional<write_failure> prepare(const std::vector<std::string>& paths);
     // The file prepared for the path numbered `i`, to write.
     std::FILE* stream(std::size_t i) const;
-    // Every file written out and named into place; false when one cannot be (then those not
-    // yet named are removed).
-    bool commit();
+    // Every file written out and named into place; when one cannot be, which and why (then
+    // those not yet named are removed).
+    std::optional<write_failure> commit();
 
     struct state;  // each platform's own (posix_files.cpp, windows.cpp, wasi.cpp)
     struct access; // how that platform's box reaches it

@@ -130,7 +130,7 @@ std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit) {
 bool box::close(std::chrono::milliseconds cpu_time, const output_files* files) {
     box_state::set_exits({on_fault_, fault_status_}, {on_cpu_time_, cpu_time_status_});
     const writing_rights rights = rights_of(files);
-    box_state::set_namer({rights.namer, rights.namer > 0 ? rights.descriptors.back() : -1});
+    box_state::set_namer({rights.namer, rights.namer_socket});
     return catch_faults() && limit_cpu_time(cpu_time, limited_) && enter_sandbox(rights);
 }
 

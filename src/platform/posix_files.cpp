@@ -1,8 +1,10 @@
 // POSIX systems: the files a run writes (platform.h), named into place by a process of the
 // run's own, the namer, started before the box closes and never in it. It waits on a socket:
-// one byte from the run, and it renames each prepared file over its path, in order, then ends
-// with status 0; the socket closed without it (the run refused, failed, or was ended by the box
-// or a signal), and it removes them. The run waits for it to end, and reads its status.
+// one byte from the run, and it renames each prepared file over its path, in order, answers
+// with which could not be and why, and ends; the socket closed without it (the run refused,
+// failed, or was ended by the box or a signal), and it removes them. The run waits for it to
+// end. A path that is not a regular file (a device, a FIFO, a socket, a link to one) is opened
+// as it is and written into; the namer has nothing to do for it.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/box_state.h"
@@ -21,6 +24,12 @@ namespace pindrel::platform {
 namespace {
 
 constexpr char commit_byte = 'y';
+
+// The namer's answer: the file it could not name, or none (-1), and the system's reason.
+struct namer_answer {
+    std::int32_t file = -1;
+    std::int32_t error = 0;
+};
 
 // The mode a prepared file takes: the one the file has, or the one a new file would have.
 mode_t mode_for(const std::string& path) {
@@ -55,24 +64,63 @@ int make_beside(const std::string& path, std::string& temp) {
     return mkostemp(temp.data(), O_CLOEXEC);
 }
 
+// The descriptor to write `path` through, and where: a new file beside it, or, for what is not
+// a regular file, the thing itself, opened as it is (never truncated, never made). -1, with
+// errno set, when neither can be; a folder is refused as the system refuses to write one.
+int open_for(prepared_file& file) {
+    struct stat info {};
+    if (stat(file.path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            errno = EISDIR;
+            return -1;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return open(file.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        }
+    }
+    file.path = target_of(file.path);
+    const int fd = make_beside(file.path, file.temp);
+    if (fd >= 0) {
+        fchmod(fd, mode_for(file.path));
+    } else {
+        file.temp.clear();
+    }
+    return fd;
+}
+
+bool retry(ssize_t done) {
+    return done < 0 && errno == EINTR;
+}
+
 // The namer's whole life, in the child: only calls that are safe after fork.
 [[noreturn]] void name_when_told(int from_run, const std::vector<prepared_file>& files) {
     char told = 0;
     ssize_t got = 0;
     do {
         got = read(from_run, &told, 1);
-    } while (got < 0 && errno == EINTR);
+    } while (retry(got));
+    const bool commit = got == 1 && told == commit_byte;
+    namer_answer answer;
     std::size_t named = 0;
-    if (got == 1 && told == commit_byte) {
-        while (named < files.size() &&
-               rename(files[named].temp.c_str(), files[named].path.c_str()) == 0) {
-            ++named;
+    for (; commit && named < files.size(); ++named) {
+        if (!files[named].temp.empty() &&
+            rename(files[named].temp.c_str(), files[named].path.c_str()) != 0) {
+            answer = {static_cast<std::int32_t>(named), errno};
+            break;
         }
     }
     for (std::size_t i = named; i < files.size(); ++i) {
-        unlink(files[i].temp.c_str());
+        if (!files[i].temp.empty()) {
+            unlink(files[i].temp.c_str());
+        }
     }
-    _exit(named == files.size() && got == 1 ? 0 : 1);
+    if (commit) {
+        ssize_t sent = 0;
+        do {
+            sent = send(from_run, &answer, sizeof answer, MSG_NOSIGNAL);
+        } while (retry(sent));
+    }
+    _exit(0);
 }
 
 void close_streams(output_files::state& s) {
@@ -84,18 +132,38 @@ void close_streams(output_files::state& s) {
     }
 }
 
-// Tells the namer (or, with `commit` false, lets it go) and waits for its answer.
-bool end_namer(output_files::state& s, bool commit) {
-    if (s.namer <= 0) {
-        return false;
+// Every prepared file closed and its new file removed.
+void remove_prepared(output_files::state& s) {
+    close_streams(s);
+    for (auto& made : s.files) {
+        if (!made.temp.empty()) {
+            unlink(made.temp.c_str());
+        }
     }
-    bool told = false;
+    s.files.clear();
+}
+
+// Tells the namer (or, with `commit` false, lets it go), hears its answer and waits for it to
+// end. The answer: none when every file was named into place.
+std::optional<write_failure> end_namer(output_files::state& s, bool commit) {
+    const write_failure unanswered{0, EIO};
+    if (s.namer <= 0) {
+        return unanswered;
+    }
+    namer_answer answer{0, EIO};
     if (commit) {
-        ssize_t sent = 0;
+        ssize_t done = 0;
         do { // a namer gone is an answer, not a signal that ends the run
-            sent = send(s.to_namer, &commit_byte, 1, MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
-        told = sent == 1;
+            done = send(s.to_namer, &commit_byte, 1, MSG_NOSIGNAL);
+        } while (retry(done));
+        if (done == 1) {
+            do {
+                done = recv(s.to_namer, &answer, sizeof answer, MSG_WAITALL);
+            } while (retry(done));
+            if (done != sizeof answer) {
+                answer = {0, EIO};
+            }
+        }
     }
     close(s.to_namer);
     box_state::set_namer({});
@@ -105,7 +173,10 @@ bool end_namer(output_files::state& s, bool commit) {
         ended = waitpid(s.namer, &status, 0);
     } while (ended < 0 && errno == EINTR);
     s.namer = -1;
-    return told && ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (answer.file < 0) {
+        return std::nullopt;
+    }
+    return write_failure{static_cast<std::size_t>(answer.file), answer.error};
 }
 
 } // namespace
@@ -117,43 +188,36 @@ output_files::~output_files() {
     end_namer(*state_, false);
 }
 
-bool output_files::prepare(const std::vector<std::string>& paths) {
+std::optional<write_failure> output_files::prepare(const std::vector<std::string>& paths) {
     auto& s = *state_;
-    for (const auto& path : paths) {
-        prepared_file file{target_of(path), "", nullptr};
-        const int fd = make_beside(file.path, file.temp);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        prepared_file file{paths[i], "", nullptr};
+        const int fd = open_for(file);
+        const int opened = errno;
         if (fd >= 0) {
-            fchmod(fd, mode_for(file.path));
             file.stream = fdopen(fd, "wb");
             if (!file.stream) {
                 close(fd);
             }
         }
         if (!file.stream) {
-            if (fd >= 0) {
+            if (!file.temp.empty()) {
                 unlink(file.temp.c_str());
             }
-            for (auto& made : s.files) {
-                std::fclose(made.stream);
-                unlink(made.temp.c_str());
-            }
-            s.files.clear();
-            return false;
+            remove_prepared(s);
+            return write_failure{i, fd < 0 ? opened : EIO};
         }
         s.files.push_back(std::move(file));
     }
     int pipe_ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, pipe_ends) != 0) {
-        for (auto& made : s.files) {
-            std::fclose(made.stream);
-            unlink(made.temp.c_str());
-        }
-        s.files.clear();
-        return false;
+        const int error = errno;
+        remove_prepared(s);
+        return write_failure{0, error};
     }
     s.namer = fork();
     if (s.namer == 0) {
-        // Nothing of the run's but the pipe: the namer holds none of its streams open.
+        // Nothing of the run's but the socket: the namer holds none of its streams open.
         for (int fd = 0; fd < pipe_ends[0]; ++fd) {
             close(fd);
         }
@@ -162,34 +226,35 @@ bool output_files::prepare(const std::vector<std::string>& paths) {
         }
         name_when_told(pipe_ends[0], s.files);
     }
+    const int forked = errno;
     close(pipe_ends[0]);
     s.to_namer = pipe_ends[1];
     fcntl(s.to_namer, F_SETFD, FD_CLOEXEC);
     if (s.namer < 0) {
         close(s.to_namer);
-        for (auto& made : s.files) {
-            std::fclose(made.stream);
-            made.stream = nullptr;
-            unlink(made.temp.c_str());
-        }
-        s.files.clear();
-        return false;
+        remove_prepared(s);
+        return write_failure{0, forked};
     }
-    return true;
+    return std::nullopt;
 }
 
 std::FILE* output_files::stream(std::size_t i) const {
     return state_->files[i].stream;
 }
 
-bool output_files::commit() {
+std::optional<write_failure> output_files::commit() {
     auto& s = *state_;
-    bool written = true;
-    for (auto& file : s.files) {
-        written = std::fflush(file.stream) == 0 && !std::ferror(file.stream) && written;
+    std::optional<write_failure> failed;
+    for (std::size_t i = 0; i < s.files.size(); ++i) {
+        std::FILE* stream = s.files[i].stream;
+        const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
+        if (!written && !failed) {
+            failed = write_failure{i, errno != 0 ? errno : EIO};
+        }
     }
     close_streams(s);
-    return end_namer(s, written) && written;
+    const auto named = end_namer(s, !failed);
+    return failed ? failed : named;
 }
 
 writing_rights rights_of(const output_files* files) {
@@ -204,6 +269,7 @@ writing_rights rights_of(const output_files* files) {
     rights.namer = s.namer;
     if (rights.namer > 0) {
         rights.descriptors.push_back(s.to_namer);
+        rights.namer_socket = s.to_namer;
     }
     return rights;
 }

@@ -14,7 +14,7 @@ namespace pindrel::platform {
 
 struct prepared_file {
     std::string path; // where it goes
-    std::string temp; // where it is written
+    std::string temp; // where it is written; empty for a file written into as it is
     std::FILE* stream;
 };
 
@@ -29,10 +29,11 @@ struct output_files::access {
 };
 
 // What the run may still do with its files once the box has closed: write these descriptors,
-// and wait for the namer.
+// and tell the namer, hear its answer and wait for it.
 struct writing_rights {
     std::vector<int> descriptors;
     pid_t namer = -1;
+    int namer_socket = -1; // written (among the descriptors) and read: the namer's answer
 };
 writing_rights rights_of(const output_files* files);
 

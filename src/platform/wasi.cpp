@@ -4,6 +4,7 @@
 // a run whose decoding traps, with the exits given here. What the host offers besides WASI
 // comes in as the imports of the module "pindrel".
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -23,11 +24,13 @@ pindrel_run_decoding(void (*work)(void*), void* context);
 // standard input, in place of its own.
 __attribute__((import_module("pindrel"), import_name("open_input"))) int
 pindrel_open_input(const char* path, std::size_t length);
-// A descriptor the module may write a new file to, prepared by the host beside the path (UTF-8,
-// `length` bytes); -1 when it cannot be.
+// A descriptor the module may write the file at the path (UTF-8, `length` bytes) through: a new
+// file the host prepared beside it, or what is not a regular file, opened as it is; when it
+// cannot be, minus the reason's error number.
 __attribute__((import_module("pindrel"), import_name("open_output"))) int
 pindrel_open_output(const char* path, std::size_t length);
-// Every file prepared named into place (`commit` 1; then 1 when all were), or removed.
+// Every file prepared named into place (`commit` 1), or removed: 0 when all were, else the
+// number of the first that was not, times 256, plus the reason's error number.
 __attribute__((import_module("pindrel"), import_name("name_outputs"))) int
 pindrel_name_outputs(int commit);
 // 1 when the host's paths may separate folders with a backslash too (Windows).
@@ -83,9 +86,9 @@ output_files::~output_files() {
     }
 }
 
-bool output_files::prepare(const std::vector<std::string>& paths) {
-    for (const auto& path : paths) {
-        const int fd = pindrel_open_output(path.data(), path.size());
+std::optional<write_failure> output_files::prepare(const std::vector<std::string>& paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const int fd = pindrel_open_output(paths[i].data(), paths[i].size());
         std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
         if (!stream) {
             for (std::FILE* made : state_->streams) {
@@ -93,25 +96,33 @@ bool output_files::prepare(const std::vector<std::string>& paths) {
             }
             state_->streams.clear();
             pindrel_name_outputs(0);
-            return false;
+            return write_failure{i, fd < 0 ? -fd : EIO};
         }
         state_->streams.push_back(stream);
     }
-    return true;
+    return std::nullopt;
 }
 
 std::FILE* output_files::stream(std::size_t i) const {
     return state_->streams[i];
 }
 
-bool output_files::commit() {
-    bool written = true;
-    for (std::FILE* stream : state_->streams) {
-        written = std::fflush(stream) == 0 && !std::ferror(stream) && written;
-        written = std::fclose(stream) == 0 && written;
+std::optional<write_failure> output_files::commit() {
+    std::optional<write_failure> failed;
+    for (std::size_t i = 0; i < state_->streams.size(); ++i) {
+        std::FILE* stream = state_->streams[i];
+        const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
+        if (!written && !failed) {
+            failed = write_failure{i, errno != 0 ? errno : EIO};
+        }
+        std::fclose(stream);
     }
     state_->ended = true;
-    return pindrel_name_outputs(written ? 1 : 0) == 1 && written;
+    const int named = pindrel_name_outputs(failed ? 0 : 1);
+    if (failed || named == 0) {
+        return failed;
+    }
+    return write_failure{static_cast<std::size_t>(named >> 8), named & 255};
 }
 
 bool box::close(std::chrono::milliseconds cpu_time, const output_files*) {

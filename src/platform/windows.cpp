@@ -165,7 +165,7 @@ std::optional<system_bytes> copy_file(std::FILE*, std::size_t) {
 struct output_files::state {
     struct file {
         std::wstring path;
-        std::wstring temp;
+        std::wstring temp; // empty for what is written into as it is
         std::FILE* stream;
     };
     std::vector<file> files;
@@ -178,10 +178,70 @@ void remove_prepared(output_files::state& s) {
         if (file.stream) {
             std::fclose(file.stream);
         }
-        DeleteFileW(file.temp.c_str());
+        if (!file.temp.empty()) {
+            DeleteFileW(file.temp.c_str());
+        }
     }
     s.files.clear();
     prepared_files.clear();
+}
+
+// The system's error as errno's number, for the messages every build shares.
+int error_number(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    default:
+        return EIO;
+    }
+}
+
+// What is at `path`, where it is not a regular file or a folder (a device such as NUL or CON,
+// a pipe): opened as it is, to be written into. INVALID_HANDLE_VALUE where it is a file, a
+// folder or nothing.
+HANDLE open_as_it_is(const std::wstring& path) {
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+// A new file beside `path`, `.NAME.pindrel-N`, which a run the box ends may delete while it is
+// still open.
+HANDLE make_beside(const std::wstring& path, std::wstring& temp) {
+    const auto slash = path.find_last_of(L"/\\");
+    const std::wstring folder = slash == std::wstring::npos ? L"" : path.substr(0, slash + 1);
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (unsigned n = 0; n < 100 && handle == INVALID_HANDLE_VALUE; ++n) {
+        temp = folder + L"." + name + L".pindrel-" + std::to_wstring(GetCurrentProcessId()) +
+               L"-" + std::to_wstring(n);
+        handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    return handle;
 }
 
 } // namespace
@@ -192,26 +252,21 @@ output_files::~output_files() {
     remove_prepared(*state_);
 }
 
-// Each a new file beside its path, `.NAME.pindrel-N`, which a run the box ends may delete while
-// it is still open.
-bool output_files::prepare(const std::vector<std::string>& paths) {
+std::optional<write_failure> output_files::prepare(const std::vector<std::string>& paths) {
     auto& s = *state_;
-    for (const auto& path : paths) {
-        const std::wstring wide = to_utf16(path);
-        const auto slash = wide.find_last_of(L"/\\");
-        const std::wstring folder = slash == std::wstring::npos ? L"" : wide.substr(0, slash + 1);
-        const std::wstring name = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
-        HANDLE handle = INVALID_HANDLE_VALUE;
-        std::wstring temp;
-        for (unsigned n = 0; n < 100 && handle == INVALID_HANDLE_VALUE; ++n) {
-            temp = folder + L"." + name + L".pindrel-" + std::to_wstring(GetCurrentProcessId()) +
-                   L"-" + std::to_wstring(n);
-            handle = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-                break;
-            }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::wstring wide = to_utf16(paths[i]);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            remove_prepared(s);
+            return write_failure{i, EISDIR};
         }
+        std::wstring temp;
+        HANDLE handle = open_as_it_is(wide);
+        if (handle == INVALID_HANDLE_VALUE) {
+            handle = make_beside(wide, temp);
+        }
+        const int error = error_number(GetLastError());
         const int fd = handle == INVALID_HANDLE_VALUE
                            ? -1
                            : _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
@@ -222,40 +277,49 @@ bool output_files::prepare(const std::vector<std::string>& paths) {
             } else if (handle != INVALID_HANDLE_VALUE) {
                 CloseHandle(handle);
             }
-            if (handle != INVALID_HANDLE_VALUE) {
+            if (handle != INVALID_HANDLE_VALUE && !temp.empty()) {
                 DeleteFileW(temp.c_str());
             }
             remove_prepared(s);
-            return false;
+            return write_failure{i, handle == INVALID_HANDLE_VALUE ? error : EIO};
         }
         s.files.push_back({wide, temp, stream});
-        prepared_files.push_back(temp);
+        if (!temp.empty()) {
+            prepared_files.push_back(temp);
+        }
     }
-    return true;
+    return std::nullopt;
 }
 
 std::FILE* output_files::stream(std::size_t i) const {
     return state_->files[i].stream;
 }
 
-bool output_files::commit() {
+std::optional<write_failure> output_files::commit() {
     auto& s = *state_;
-    bool written = true;
-    for (auto& file : s.files) {
-        written = std::fflush(file.stream) == 0 && !std::ferror(file.stream) && written;
-        written = std::fclose(file.stream) == 0 && written;
+    std::optional<write_failure> failed;
+    for (std::size_t i = 0; i < s.files.size(); ++i) {
+        auto& file = s.files[i];
+        const bool written = std::fflush(file.stream) == 0 && !std::ferror(file.stream);
+        const int error = errno;
+        const bool closed = std::fclose(file.stream) == 0;
         file.stream = nullptr;
+        if ((!written || !closed) && !failed) {
+            failed = write_failure{i, error != 0 ? error : EIO};
+        }
     }
-    std::size_t named = 0;
-    while (written && named < s.files.size() &&
-           MoveFileExW(s.files[named].temp.c_str(), s.files[named].path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING)) {
-        ++named;
+    for (std::size_t i = 0; !failed && i < s.files.size(); ++i) {
+        auto& file = s.files[i];
+        if (!file.temp.empty()) {
+            if (!MoveFileExW(file.temp.c_str(), file.path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+                failed = write_failure{i, error_number(GetLastError())};
+                break;
+            }
+            file.temp.clear();
+        }
     }
-    s.files.erase(s.files.begin(), s.files.begin() + static_cast<std::ptrdiff_t>(named));
-    const bool all = s.files.empty();
     remove_prepared(s);
-    return all;
+    return failed;
 }
 
 bool box::close(std::chrono::milliseconds cpu_time, const output_files*) {

@@ -25,6 +25,9 @@ prescan prescan_input(std::span<const std::uint8_t> bytes, const decoder_version
     for (const auto& reader : readers) {
         if (reader.test(start)) {
             found.format = reader.format;
+            found.may_have_alpha = reader.format != image_format::jpeg &&
+                                   reader.format != image_format::pnm &&
+                                   reader.format != image_format::hdr;
             reader.read(start, decoder, found);
             break;
         }

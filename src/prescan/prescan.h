@@ -46,6 +46,9 @@ struct prescan {
     std::uint64_t frame_height = 0;
     decoder_reading reading = decoder_reading::grey;
     decoder_fault fault = decoder_fault::none;
+    // Whether the decoder may give the pixels an alpha below 255: never a JPEG's, a PNM's or an
+    // HDR's; a PNG's where its header or a transparency chunk says so.
+    bool may_have_alpha = false;
 
     std::uint64_t pixels() const { return product(width, height); }
     // The pixels the file's bytes must hold: the whole picture's, but for a GIF, its frame's.

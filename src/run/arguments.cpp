@@ -268,7 +268,7 @@ problem check_names(const request& asked) {
         }
         return {};
     };
-    if (asked.array_name.starts_with("--")) {
+    if (asked.array_name.size() > 1 && asked.array_name.starts_with("-")) {
         return {misuse::option_as_name, asked.array_name};
     }
     if (auto wrong_name = check(asked.array_name)) {
@@ -326,44 +326,34 @@ command converting(const std::string& image_path, const std::string& array_name,
     return cmd;
 }
 
-// The forms without options, as they always were.
-command without_options(const std::vector<std::string>& args) {
-    switch (args.size()) {
-    case 1:
-        return asking(action::help);
-    case 2:
-        if (string_equals(args[1].c_str(), "info", 4) ||
-            string_equals(args[1].c_str(), "help", 4)) {
-            return asking(action::help);
-        }
-        return converting(args[1], default_array_name(args[1]), {});
-    case 3:
-        return converting(args[1], args[2], {});
-    default: // three or more arguments, or none at all, not even the program name
-        return asking(action::usage_error);
-    }
+// A word in an option's place: "-" alone is standard input, and "--" ends the options.
+bool option_like(const std::string& word) {
+    return word.size() > 1 && word[0] == '-' && word != "--";
 }
 
 } // namespace
 
 command parse_arguments(const std::vector<std::string>& args) {
-    std::size_t at = 1;
-    while (at < args.size() && args[at].starts_with("--") && args[at] != "--") {
-        ++at;
+    if (args.size() <= 1) {
+        return asking(action::help);
     }
-    if (at == 1 && (args.size() < 2 || args[1] != "--")) {
-        return without_options(args);
+    if (args.size() == 2 && (string_equals(args[1].c_str(), "info", 4) ||
+                             string_equals(args[1].c_str(), "help", 4) || args[1] == "-h")) {
+        return asking(action::help);
+    }
+    std::size_t at = 1;
+    while (at < args.size() && option_like(args[at])) {
+        ++at;
     }
     const option_words read =
         read_options(std::span(args).subspan(1, at - 1)); // the words before the image or "--"
     if (read.wrong) {
         return misused(read.wrong);
     }
-    if (read.help) {
-        return asking(action::options_help);
-    }
-    if (read.version) {
-        return asking(action::version);
+    if (read.help || read.version) {
+        const std::string alone = read.help ? "--help" : "--version";
+        return args.size() == 2 ? asking(read.help ? action::help : action::version)
+                                : misused({misuse::not_alone, alone});
     }
     if (at < args.size() && args[at] == "--") {
         ++at;
@@ -373,7 +363,12 @@ command parse_arguments(const std::vector<std::string>& args) {
         return misused({misuse::no_image, ""});
     }
     if (rest > 2) {
-        return asking(action::usage_error);
+        for (std::size_t extra = at + 1; extra < args.size(); ++extra) {
+            if (option_like(args[extra])) {
+                return misused({misuse::option_after_image, args[extra]});
+            }
+        }
+        return misused({misuse::too_many_arguments, ""});
     }
     return converting(args[at], rest == 2 ? args[at + 1] : default_array_name(args[at]), read);
 }

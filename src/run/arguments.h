@@ -36,6 +36,9 @@ enum class misuse {
     needs_metasprites, // --pivot or --flips without --metasprites
     map_with_metasprites,
     metasprites_header_name, // a name <gb/metasprites.h> declares, with --metasprites
+    too_many_arguments,      // more than an image and a name after the options
+    option_after_image,      // an option-looking word after the image
+    not_alone,               // --help or --version with other words
 };
 
 struct problem {
@@ -79,11 +82,9 @@ struct request {
 problem check_names(const request& asked);
 
 enum class action {
-    help,         // the help text
-    options_help, // the help text, then the options (--help)
-    version,      // the version (--version)
-    usage_error,  // the help text, as a usage error
-    misuse,       // `wrong` says why
+    help,    // the help text and the options
+    version, // the version (--version)
+    misuse,  // `wrong` says why
     convert,
 };
 
@@ -112,8 +113,8 @@ request request_for(const std::string& image_path, const std::string& array_name
                     const option_words& read);
 
 // `args` is the whole command line, the program's name first; it may be empty. Options come
-// before the image and begin with "--"; "--" ends them. Without options, every form is read as
-// it always was.
+// before the image and begin with "-" ("-" alone is standard input); "--" ends them. Without
+// options, an image and a name are read as they always were.
 command parse_arguments(const std::vector<std::string>& args);
 
 } // namespace pindrel

@@ -1,5 +1,8 @@
 #include "run/messages.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -23,6 +26,53 @@ std::string filled(std::string_view format, std::initializer_list<std::string_vi
 
 std::string unable_to_open(const std::string& path) {
     return filled(text::unable_to_open, {path});
+}
+
+namespace {
+
+// The reasons a file cannot be written, in words of their own rather than the system's, which
+// differ between C libraries.
+std::string_view reason_for(int error_number) {
+    switch (error_number) {
+    case ENOENT:
+        return "No such file or directory";
+    case ENOTDIR:
+        return "Not a directory";
+    case EISDIR:
+        return "Is a directory";
+    case EACCES:
+    case EPERM:
+        return "Permission denied";
+    case EROFS:
+        return "Read-only file system";
+    case ENOSPC:
+        return "No space left on device";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case EFBIG:
+        return "File too large";
+    case ENXIO:
+        return "No such device or address";
+    default:
+        return "Input/output error";
+    }
+}
+
+} // namespace
+
+std::string unable_to_write(const std::string& path, int error_number) {
+    return filled(text::unable_to_write_file, {path, reason_for(error_number)});
+}
+
+std::string note_for(const conversion& result) {
+    const auto& alpha = result.alpha_seen;
+    const auto count = static_cast<std::uint64_t>(
+        std::count_if(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 255; }));
+    if (count == 0) {
+        return "";
+    }
+    return filled(text::see_through_note,
+                  {std::to_string(count) + (count == 1 ? " pixel is" : " pixels are")});
 }
 
 std::string version_text() {
@@ -75,6 +125,12 @@ std::string message_for(const problem& wrong) {
         return text::map_with_metasprites;
     case misuse::metasprites_header_name:
         return filled(text::metasprites_header_name, {wrong.subject});
+    case misuse::too_many_arguments:
+        return text::too_many_arguments;
+    case misuse::option_after_image:
+        return filled(text::option_after_image, {wrong.subject});
+    case misuse::not_alone:
+        return filled(text::not_alone, {wrong.subject});
     case misuse::none:
         break;
     }

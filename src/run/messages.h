@@ -11,12 +11,12 @@ namespace pindrel {
 
 namespace text {
 
-inline constexpr const char* help = "############     MORVASK     ############\n"
+inline constexpr const char* help = "############     pindrel     ############\n"
                                     "            ###############################\n"
                                     "\n"
                                     "Uses stb_image.h to decode an image to greyscale and then\n"
                                     "converts the pixel data into a 'GameBoy Developer Kit'-\n"
-                                    "compatible format (4 colors, 2 bytes per pixel)\n"
+                                    "compatible format (4 colors, 2 bits per pixel)\n"
                                     "\n"
                                     "USAGE:\n"
                                     "\t((  program_name  image_file  variable_name  ))\n"
@@ -27,15 +27,16 @@ inline constexpr const char* help = "############     MORVASK     ############\n
                                     "Input image:\n"
                                     "\ttype:\tall supported by stb_image.h (only PNG tested)\n"
                                     "\t\t\t(JPEG PNG TGA BMP PSD GIF* HDR PIC PNM)\n"
+                                    "\t\t\t(* of an animated GIF, the first frame)\n"
                                     "\twidth:\tmultiple of 8 (8, 16, 32, 256...)\n"
                                     "\theight:\tmultiple of 8 (8, 16, 32, 256...)\n"
                                     "\tformat:\t8x8 px tiles, read left->right top->bottom\n"
                                     "Output:\n"
-                                    "\tGDBK2020-compatible format (const unsigned char[])\n"
+                                    "\tGBDK-2020-compatible format (const unsigned char[])\n"
                                     "\tarray with hex pairs that form the 16 bytes of each 8x8\n"
                                     "\ttile. Each pair's bit tuples form a 4 color encoding.";
 
-// The options, printed after the help text by --help.
+// The options, printed after the help text by every form of help.
 inline constexpr const char* options =
     "Options, before the image (-- ends them):\n"
     "\t--map[=MAPNAME]\teach distinct tile once, then the array MAPNAME\n"
@@ -67,7 +68,7 @@ inline constexpr const char* options =
     "\t\t\tMAPNAME_FIRST_TILE; with --metasprites,\n"
     "\t\t\tBASE_METASPRITES_COUNT (frames)\n"
     "\t--version\tthe version, and the decoder's\n"
-    "\t--help\t\tthis text and these options\n";
+    "\t--help, -h\tthis text and these options\n";
 
 // --version: the tool's version, then the decoder's.
 inline constexpr const char* version = "pindrel %s (stb_image %s)\n";
@@ -80,6 +81,9 @@ inline constexpr const char* height_not_multiple =
     "(;^_^) Oopsie! Image height is not a multiple of 8.\n";
 inline constexpr const char* too_many_colors = "(;^_^) Oopsie! The image has more than 4 colors.\n";
 inline constexpr const char* unable_to_write = "(;^_^) Oopsie! Unable to write the output.\n";
+// A file's path, as typed, and the system's reason.
+inline constexpr const char* unable_to_write_file =
+    "(;^_^) Oopsie! Unable to write the output: %s (%s).\n";
 inline constexpr const char* no_sandbox =
     "(;^_^) Oopsie! Unable to sandbox the image decoder on this system.\n";
 inline constexpr const char* height_not_multiple_of_16 =
@@ -134,6 +138,12 @@ inline constexpr const char* map_with_metasprites =
 inline constexpr const char* metasprites_header_name =
     "(;^_^) Oopsie! The name \"%s\" is one that <gb/metasprites.h> declares, which a sprite "
     "sheet's C includes.\n";
+inline constexpr const char* too_many_arguments =
+    "(;^_^) Oopsie! Too many arguments: the options, then an image and at most one name "
+    "(pindrel --help lists them).\n";
+inline constexpr const char* option_after_image =
+    "(;^_^) Oopsie! The option %s comes after the image: options go before the image.\n";
+inline constexpr const char* not_alone = "(;^_^) Oopsie! The option %s goes alone.\n";
 // A sheet's size, then a frame's.
 inline constexpr const char* not_whole_frames =
     "(;^_^) Oopsie! The image of %sx%s pixels is not a whole number of %sx%s frames.\n";
@@ -142,6 +152,12 @@ inline constexpr const char* too_many_sprite_tiles =
 inline constexpr const char* sprites_too_far_apart =
     "(;^_^) Oopsie! The sprites of frame %s lie too far apart for a metasprite (offsets from "
     "-127 to 127).\n";
+
+// Told beside a conversion, which succeeds all the same: how many pixels are see-through where
+// --transparent was not asked for.
+inline constexpr const char* see_through_note =
+    "(;^_^) Note: %s see-through (alpha below 255), converted as the greys they hide; "
+    "--transparent makes them color 0.\n";
 
 // Refusals that the options bring: the pixel (at column, row) and its alpha; a grey.
 inline constexpr const char* partly_see_through =
@@ -174,6 +190,14 @@ std::string message_for(const conversion& result, const std::string& path,
 
 // The message for an image that cannot be opened.
 std::string unable_to_open(const std::string& path);
+
+// The message for a file that cannot be written, at `path` as typed, for the reason errno's
+// `error_number` names: the same words on every system.
+std::string unable_to_write(const std::string& path, int error_number);
+
+// What a conversion tells beside its arrays, on standard error: empty, or a note of its
+// see-through pixels where the options do not make them colour 0.
+std::string note_for(const conversion& result);
 
 // What --version prints.
 std::string version_text();

@@ -13,15 +13,17 @@ namespace pindrel {
 
 namespace {
 
+// The help text, then the options.
 void print_info(std::FILE* out) {
     std::fputs(text::help, out);
-    std::fputc('\n', out);
+    std::fputs("\n\n", out);
+    std::fputs(text::options, out);
 }
 
 } // namespace
 
 conversion convert_request(const request& asked, const request_bytes& bytes,
-                           const platform::output_files* files, bool see_alpha) {
+                           const platform::output_files* files) {
     conversion unread;
     unread.reason = refusal::cannot_read;
     if (!bytes.image) {
@@ -37,13 +39,33 @@ conversion convert_request(const request& asked, const request_bytes& bytes,
     // could not read.
     const std::string cannot_open = unable_to_open(asked.image_path);
     platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
-    return convert_image(*bytes.image, asked.options, {&box, files, see_alpha}, bytes.tileset);
+    return convert_image(*bytes.image, asked.options, {&box, files}, bytes.tileset);
 }
 
 int tell_misuse(const problem& wrong, std::FILE* err) {
     std::fputs(message_for(wrong).c_str(), err);
     return exit_usage;
 }
+
+namespace {
+
+// Whether everything written to `stream` reached it; where it did not, the message, and the
+// status: a file's path is named with the reason, standard output (an empty path) is not, and a
+// reader of standard output gone away ends the run quietly.
+int check_written(std::FILE* stream, const std::string& path, std::FILE* err) {
+    if (std::fflush(stream) == 0 && !std::ferror(stream)) {
+        return exit_ok;
+    }
+    // Every write after the first failure fails too, and the last says why.
+    const int error = errno;
+    if (path.empty() && platform::broken_pipe(error)) {
+        return exit_reader_gone;
+    }
+    std::fputs(path.empty() ? text::unable_to_write : unable_to_write(path, error).c_str(), err);
+    return exit_failure;
+}
+
+} // namespace
 
 int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* header,
            std::FILE* err) {
@@ -75,22 +97,17 @@ int report(const request& asked, const conversion& result, std::FILE* out, std::
         write_c_array(out, asked.map_name, result.map,
                       static_cast<std::size_t>(result.image().width / 8));
     }
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        // Every write after the first failure fails too, and the last says why.
-        if (platform::broken_pipe(errno)) {
-            return exit_reader_gone;
-        }
-        std::fputs(text::unable_to_write, err);
-        return exit_failure;
+    if (const int status = check_written(out, asked.output_path, err); status != exit_ok) {
+        return status;
     }
     if (header) {
         const std::string text = header_text(asked, result);
         std::fwrite(text.data(), 1, text.size(), header);
-        if (std::fflush(header) != 0 || std::ferror(header)) {
-            std::fputs(text::unable_to_write, err);
-            return exit_failure;
+        if (const int status = check_written(header, asked.header_path, err); status != exit_ok) {
+            return status;
         }
     }
+    std::fputs(note_for(result).c_str(), err);
     return exit_ok;
 }
 
@@ -105,19 +122,25 @@ int convert_and_write(const request& asked, const request_bytes& bytes, std::FIL
     if (!bytes.image || (!asked.tileset_path.empty() && !bytes.tileset)) {
         return report(asked, convert_request(asked, bytes), out, nullptr, err);
     }
+    const auto tell = [&](const platform::write_failure& failure) {
+        std::fputs(unable_to_write(paths[failure.file], failure.error).c_str(), err);
+        return exit_failure;
+    };
     // Prepared before the box closes; removed, unless named into place at the end.
     platform::output_files files;
-    if (!paths.empty() && !files.prepare(paths)) {
-        std::fputs(text::unable_to_write, err);
-        return exit_failure;
+    if (!paths.empty()) {
+        if (const auto failure = files.prepare(paths)) {
+            return tell(*failure);
+        }
     }
     const conversion result = convert_request(asked, bytes, &files);
     std::FILE* source = asked.output_path.empty() ? out : files.stream(0);
     std::FILE* header = asked.header_path.empty() ? nullptr : files.stream(paths.size() - 1);
     const int status = report(asked, result, source, header, err);
-    if (status == exit_ok && !paths.empty() && !files.commit()) {
-        std::fputs(text::unable_to_write, err);
-        return exit_failure;
+    if (status == exit_ok && !paths.empty()) {
+        if (const auto failure = files.commit()) {
+            return tell(*failure);
+        }
     }
     return status;
 }
@@ -128,16 +151,9 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     case action::help:
         print_info(out);
         return exit_ok;
-    case action::options_help:
-        print_info(out);
-        std::fputs(text::options, out);
-        return exit_ok;
     case action::version:
         std::fputs(version_text().c_str(), out);
         return exit_ok;
-    case action::usage_error:
-        print_info(out);
-        return exit_usage;
     case action::misuse:
         return tell_misuse(cmd.wrong, err);
     case action::convert:

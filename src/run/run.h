@@ -36,10 +36,9 @@ struct request_bytes {
 
 // The conversion of the images a request names, given their bytes: decoded in a box made for
 // it, which ends a run it stops as a file that cannot be opened, and lets the run go on writing
-// `files`. With `see_alpha`, each pixel's alpha is kept to be seen whatever the options (the web
-// page shows see-through pixels).
+// `files`.
 conversion convert_request(const request& asked, const request_bytes& bytes,
-                           const platform::output_files* files = nullptr, bool see_alpha = false);
+                           const platform::output_files* files = nullptr);
 
 // Misuse, told on `err`. Returns the exit status.
 int tell_misuse(const problem& wrong, std::FILE* err);

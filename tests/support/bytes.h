@@ -45,6 +45,20 @@ inline std::string png_chunk(const std::string& type, const std::string& data) {
 }
 inline const std::string png_signature("\x89PNG\r\n\x1a\n", 8);
 
+// `data` (less than 64 KiB) as a zlib stream of one stored block, as a PNG's data chunks hold
+// it.
+inline std::string zlib_stored(const std::string& data) {
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (const unsigned char c : data) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const auto size = static_cast<unsigned>(data.size());
+    return std::string("\x78\x01\x01", 3) + le16(size) + le16(~size & 0xFFFF) + data +
+           be32(b << 16 | a);
+}
+
 // The grey levels of `pattern`, brightest first.
 inline constexpr int greys[4] = {255, 170, 85, 0};
 
