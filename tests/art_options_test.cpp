@@ -358,9 +358,19 @@ TEST_F(ArtOptions, ScreensSharingATileset) {
                          model::c_array("one_map", map_one, 3));
     // From tile 100; and a screen wholly of the set's tiles: its map alone, a header of count 0.
     const auto [fresh_from_100, map_from_100] = scene(first_screen, 24, 16, 100);
-    EXPECT_EQ(pindrel({"--map", "--first-tile=100", "--tileset=" + font, one}).out,
+    EXPECT_EQ(pindrel({"--map", "--first-tile=100", "--tileset=" + font,
+                       "--header=" + path("one.h"), one})
+                  .out,
               model::c_array("one_tiles", model::joined(fresh_from_100)) +
                   model::c_array("one_map", map_from_100, 3));
+    // The header says where the array's own tiles go: after the tileset's four, from 100.
+    EXPECT_EQ(read(path("one.h")), model::header("ONE_H",
+                                                 {{"ONE_TILES_COUNT", 2},
+                                                  {"ONE_TILES_START", 104},
+                                                  {"ONE_MAP_WIDTH", 3},
+                                                  {"ONE_MAP_HEIGHT", 2},
+                                                  {"ONE_MAP_FIRST_TILE", 100}},
+                                                 {{"one_tiles", 32}, {"one_map", 6}}));
     const auto [fresh_two, map_two] = scene(second_screen, 16, 16, 0);
     ASSERT_TRUE(fresh_two.empty());
     const auto only_map =
@@ -369,6 +379,7 @@ TEST_F(ArtOptions, ScreensSharingATileset) {
     EXPECT_EQ(only_map.out, model::c_array("two_map", map_two, 2));
     EXPECT_EQ(read(path("two.h")), model::header("TWO_H",
                                                  {{"TWO_TILES_COUNT", 0},
+                                                  {"TWO_TILES_START", 4},
                                                   {"TWO_MAP_WIDTH", 2},
                                                   {"TWO_MAP_HEIGHT", 2},
                                                   {"TWO_MAP_FIRST_TILE", 0}},
@@ -387,6 +398,29 @@ TEST_F(ArtOptions, ScreensSharingATileset) {
     // The image's own refusal comes first.
     expect_failure(pindrel({"--map", "--tileset=" + narrow, narrow}),
                    "(;^_^) Oopsie! Image width is not a multiple of 8.\n");
+}
+
+// At 1 bit a pixel, a tileset's tiles are read back as 8 bytes a tile: the screen's tiles that
+// are the set's are not written again, and the map numbers them as the set does.
+TEST_F(ArtOptions, OneBitScreensOnAOneBitTileset) {
+    const auto two_greys = [](bytes grey) {
+        for (auto& g : grey) {
+            g = g >= 128 ? 255 : 0;
+        }
+        return grey;
+    };
+    const bytes set = two_greys(of_kinds(4, 1, {0, 1, 2, 3}));
+    const bytes screen = two_greys(of_kinds(3, 1, {2, 7, 0}));
+    const auto set_tiles = model::one_bit(model::mapped_from(model::tiles_of(set, 32, 8), 0).tiles);
+    const auto screen_tiles = model::one_bit(model::tiles_of(screen, 24, 8));
+    ASSERT_EQ(set_tiles.size(), 4u);
+    ASSERT_EQ(std::find(set_tiles.begin(), set_tiles.end(), screen_tiles[1]), set_tiles.end());
+    const auto r = pindrel({"--map", "--1bpp", "--first-tile=10",
+                            "--tileset=" + write_png("set.png", 32, 8, set),
+                            write_png("screen.png", 24, 8, screen), "screen_tiles"});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(r.out, model::c_array("screen_tiles", screen_tiles[1]) +
+                         model::c_array("screen_map", {12, 14, 10}, 3));
 }
 
 } // namespace

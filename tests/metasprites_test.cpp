@@ -589,6 +589,11 @@ TEST_F(Metasprites, Refusals) {
         {{"--metasprites=256x8", "--pivot=256,8", near_png},
          "(;^_^) Oopsie! The sprites of frame 0 lie too far apart for a metasprite (offsets from "
          "-127 to 127).\n"},
+        // The first sprite 128 pixels left of the pivot, and 127: -128 ends a table.
+        {{"--metasprites=256x8", "--pivot=128,0", near_png},
+         "(;^_^) Oopsie! The sprites of frame 0 lie too far apart for a metasprite (offsets from "
+         "-127 to 127).\n"},
+        {{"--metasprites=256x8", "--pivot=127,0", near_png}, ""},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::PrintToString(k.args));

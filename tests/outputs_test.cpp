@@ -61,6 +61,7 @@ TEST_F(Outputs, TheSourceAndTheHeaderWhereTheyAreAsked) {
         model::header("SCENE_H", {{"SCENE_TILES_COUNT", 6}}, {{"scene_tiles", 96}});
     const std::string map_header = model::header("SCENE_H",
                                                  {{"SCENE_TILES_COUNT", 5},
+                                                  {"SCENE_TILES_START", 0},
                                                   {"SCENE_MAP_WIDTH", 3},
                                                   {"SCENE_MAP_HEIGHT", 2},
                                                   {"SCENE_MAP_FIRST_TILE", 0}},
@@ -86,6 +87,7 @@ TEST_F(Outputs, TheSourceAndTheHeaderWhereTheyAreAsked) {
          "",
          model::header("SCENE_H",
                        {{"SCENE_TILES_COUNT", 5},
+                        {"SCENE_TILES_START", 250},
                         {"SCENE_MAP_WIDTH", 3},
                         {"SCENE_MAP_HEIGHT", 2},
                         {"SCENE_MAP_FIRST_TILE", 250}},

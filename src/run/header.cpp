@@ -25,6 +25,9 @@ std::vector<c_define> defines_of(const request& asked, const conversion* result)
     const std::uint64_t count = result ? result->tiles.size() / asked.options.form.tile_size() : 0;
     std::vector<c_define> defines{{in_capitals(asked.array_name) + "_COUNT", count}};
     if (asked.options.map) {
+        // Where the array's tiles go: after the tileset's, which are numbered first.
+        defines.push_back({in_capitals(asked.array_name) + "_START",
+                           asked.options.first_tile + (result ? result->tileset_tiles : 0)});
         const std::string map = in_capitals(asked.map_name);
         defines.push_back({map + "_WIDTH", static_cast<std::uint64_t>(image.width) / 8});
         defines.push_back({map + "_HEIGHT", static_cast<std::uint64_t>(image.height) / 8});

@@ -1,7 +1,8 @@
 // The header that --header=FILE asks for: an include guard made from FILE's name, a #define of
-// the count of 8x8 tiles in the tiles array (NAME_COUNT, NAME in capitals), and with a map its
-// width, height and first tile number (MAPNAME_WIDTH, MAPNAME_HEIGHT, MAPNAME_FIRST_TILE), then
-// each array's extern declaration with its size.
+// the count of 8x8 tiles in the tiles array (NAME_COUNT, NAME in capitals), and with a map the
+// tile number of the array's first tile (NAME_START), the map's width, height and first tile
+// number (MAPNAME_WIDTH, MAPNAME_HEIGHT, MAPNAME_FIRST_TILE), then each array's extern
+// declaration with its size.
 #pragma once
 
 #include <string>

@@ -84,7 +84,7 @@ for form in "plain title 0" "numbered title 96" "1bpp duo 0"; do
 #include "$kind.h"
 
 void game(void) {
-    $load(SCENE_MAP_FIRST_TILE, SCENE_TILES_COUNT, scene_tiles);
+    $load(SCENE_TILES_START, SCENE_TILES_COUNT, scene_tiles);
     set_bkg_tiles(0, 0, SCENE_MAP_WIDTH, SCENE_MAP_HEIGHT, scene_map);
 }
 C
@@ -133,7 +133,7 @@ for screen in title flipped; do
 
 void game(void) {
     set_bkg_data(0, SET_TILES_COUNT, set_tiles);
-    set_bkg_data(SET_TILES_COUNT, ${upper}_TILES_COUNT, ${screen}_tiles);
+    set_bkg_data(${upper}_TILES_START, ${upper}_TILES_COUNT, ${screen}_tiles);
     set_bkg_tiles(0, 0, ${upper}_MAP_WIDTH, ${upper}_MAP_HEIGHT, ${screen}_map);
 }
 C
