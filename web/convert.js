@@ -21,19 +21,19 @@ export function startWorker() {
 }
 
 // The bytes of an image, for the worker to own. A file the tool would refuse for its size is
-// not read: the tool is handed nothing, and says it cannot open the file, as for one it cannot
-// read at all (a folder, dropped).
+// not read: the tool is handed none (null), and says it cannot open the file, as for one it
+// cannot read at all (a folder, dropped).
 async function bytesOf(source) {
   if (source instanceof Uint8Array) {
     return source.slice().buffer;
   }
   if (source.size > maxInput) {
-    return new ArrayBuffer(0);
+    return null;
   }
   try {
     return await source.arrayBuffer();
   } catch {
-    return new ArrayBuffer(0);
+    return null;
   }
 }
 
@@ -91,7 +91,7 @@ export function convert(source, fileName, options, tileset = null) {
     message: async () => {
       const set = tileset && await bytesOf(tileset);
       return {
-        op: 'convert', bytes: await bytesOf(source), fileName, options, tileset: set && set.byteLength > 0 ? set : null,
+        op: 'convert', bytes: await bytesOf(source), fileName, options, tileset: set ?? null,
       };
     },
   }).then((answer) => answer && (answer.converted

@@ -79,11 +79,11 @@ async function convert({ id, bytes, fileName, options, tileset }) {
   const module = instance.exports;
   const run = host.run(() => {
     module._initialize();
-    const input = new Uint8Array(bytes);
+    const input = bytes ? new Uint8Array(bytes) : null;
     const file = encoder.encode(fileName);
     const words = encoder.encode(options.map((word) => `${word}\0`).join(''));
     const set = tileset ? new Uint8Array(tileset) : null;
-    return module.pindrel_convert(place(module, input), input.length, place(module, file),
+    return module.pindrel_convert(input ? place(module, input) : 0, input ? input.length : 0, place(module, file),
       file.length, place(module, words), words.length, set ? place(module, set) : 0, set ? set.length : 0);
   });
   if (run.value === undefined) {

@@ -102,10 +102,24 @@ function watchThread() {
 
 // The files a run writes (--output, --header): each a new file beside its path, named into
 // place over it when the run succeeds, removed otherwise, and removed too when a run ends
-// another way (the box ended it, or it is made again).
+// another way (the box ended it, or it is made again). What is not a regular file (a device, a
+// FIFO, a link to a pipe) is opened as it is and written into, never replaced.
 const outputs = [];
 function openOutput(file) {
   try {
+    let facts = null;
+    try {
+      facts = fs.statSync(file);
+    } catch {
+      // a new file
+    }
+    if (facts && facts.isDirectory()) {
+      return 'EISDIR';
+    }
+    if (facts && !facts.isFile()) {
+      outputs.push({ fd: fs.openSync(file, fs.constants.O_WRONLY | (fs.constants.O_NOCTTY ?? 0)) });
+      return 2 + outputs.length;
+    }
     let target = file;
     try {
       if (fs.lstatSync(file).isSymbolicLink()) {
@@ -114,13 +128,7 @@ function openOutput(file) {
     } catch {
       // a new file
     }
-    let mode = null;
-    try {
-      const facts = fs.statSync(target);
-      mode = facts.isFile() ? facts.mode & 0o7777 : null;
-    } catch {
-      // a new file takes the mode a new file has
-    }
+    const mode = facts ? facts.mode & 0o7777 : null; // a new file takes the mode a new file has
     const folder = path.dirname(target);
     const name = path.basename(target);
     for (let n = 0; ; ++n) {
@@ -132,7 +140,7 @@ function openOutput(file) {
         if (error.code === 'EEXIST' && n < 100) {
           continue;
         }
-        return -1;
+        return error.code;
       }
       if (mode !== null) {
         fs.fchmodSync(fd, mode);
@@ -140,35 +148,35 @@ function openOutput(file) {
       outputs.push({ target, temp, fd });
       return 2 + outputs.length;
     }
-  } catch {
-    return -1;
+  } catch (error) {
+    return error.code;
   }
 }
 function nameOutputs(commit) {
-  let named = 0;
+  let failed = null;
   for (const file of outputs) {
     fs.closeSync(file.fd);
   }
-  if (commit) {
-    try {
-      for (const file of outputs) {
-        fs.renameSync(file.temp, file.target);
-        ++named;
-      }
-    } catch {
-      // the rest are removed
+  for (const [i, file] of outputs.entries()) {
+    if (!file.temp) {
+      continue; // written into as it is
     }
-  }
-  for (const file of outputs.slice(named)) {
+    if (commit && failed === null) {
+      try {
+        fs.renameSync(file.temp, file.target);
+        continue;
+      } catch (error) {
+        failed = { file: i, code: error.code };
+      }
+    }
     try {
       fs.unlinkSync(file.temp);
     } catch {
       // gone already
     }
   }
-  const all = named === outputs.length;
   outputs.length = 0;
-  return commit && all;
+  return failed;
 }
 
 // A run the processor-time watch stops ends the process here.

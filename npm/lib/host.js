@@ -15,7 +15,11 @@
   'use strict';
 
   // WASI's numbers.
-  const errno = { ESUCCESS: 0, EAGAIN: 6, EBADF: 8, EIO: 29, ENOSPC: 51, EPIPE: 64, ESPIPE: 70 };
+  const errno = {
+    ESUCCESS: 0, EACCES: 2, EAGAIN: 6, EBADF: 8, EFBIG: 22, EIO: 29, EISDIR: 31,
+    ENAMETOOLONG: 37, ENOENT: 44, ENOSPC: 51, ENOTDIR: 54, ENXIO: 60, EPERM: 63, EPIPE: 64,
+    EROFS: 69, ESPIPE: 70,
+  };
   const filetype = { CHARACTER_DEVICE: 2, DIRECTORY: 3, REGULAR_FILE: 4 };
   // How a failure of the host itself (not the module's) ends a run: status 70, as sysexits'
   // EX_SOFTWARE, and what went wrong.
@@ -47,9 +51,11 @@
   //                 openOutput prepared (3 and on); '' when done, else the reason it failed:
   //                 'EPIPE', 'ENOSPC', 'EBADF', ...
   //   openOutput(path)  prepares a new file beside `path` for the module to write (--output,
-  //                 --header): its descriptor, from 3, or -1 (optional: by default there is none)
-  //   nameOutputs(commit)  every file prepared named into place (true when all were), or
-  //                 removed
+  //                 --header), or opens what is not a regular file as it is: its descriptor,
+  //                 from 3, or the error's code ('ENOENT', 'EISDIR', ...) (optional: by
+  //                 default there is none)
+  //   nameOutputs(commit)  every file prepared named into place, or removed: null when all
+  //                 were, else { file: its number, code: the error's code }
   //   box(rules)    the box closes: { milliseconds, onFault, onCpuTime }, each exit
   //                 { message (bytes), status }: decoding may take that much processor time
   //   decode(call, rules)  runs call(), the decoding, watched; ends it by throwing OutOfTime
@@ -201,17 +207,20 @@
       backslash_paths() {
         return io.backslashPaths ? 1 : 0;
       },
+      // A descriptor, or minus the error's number.
       open_output(pointer, length) {
-        const fd = io.openOutput ? io.openOutput(text(pointer, length)) : -1;
-        if (fd >= 0) {
-          outputs = fd - 2;
+        const opened = io.openOutput ? io.openOutput(text(pointer, length)) : 'EIO';
+        if (typeof opened !== 'number') {
+          return -(errno[opened] ?? errno.EIO);
         }
-        return fd;
+        outputs = opened - 2;
+        return opened;
       },
+      // 0, or which file was not named and why: its number times 256, plus the error's.
       name_outputs(commit) {
-        const named = io.nameOutputs ? io.nameOutputs(commit === 1) : false;
+        const failed = io.nameOutputs ? io.nameOutputs(commit === 1) : { file: 0, code: 'EIO' };
         outputs = 0;
-        return named ? 1 : 0;
+        return failed === null ? 0 : failed.file * 256 + (errno[failed.code] ?? errno.EIO);
       },
     };
 

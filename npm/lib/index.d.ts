@@ -1,6 +1,11 @@
 // pindrel as a library: the types of convert(bytes, options).
 
-/** The command line's options, as an object. */
+/** An image's bytes: a Uint8Array (or a Buffer), an ArrayBuffer, or any view of one. */
+export type ImageBytes = Uint8Array | ArrayBuffer | ArrayBufferView;
+
+/** The command line's options, as an object. Each is checked for its type (a boolean is true or
+ *  false, a number a number); misuse rejects with a Misuse whose message names the option as
+ *  it is named here. */
 export interface ConvertOptions {
   /** The array's name (NAME): a C identifier; by default made from fileName as the
    *  one-argument form makes it, or `image_tiles`. */
@@ -24,7 +29,7 @@ export interface ConvertOptions {
   /** --greys=G0,G1,...: colour n is grey Gn. */
   greys?: number[];
   /** --tileset: an image whose distinct tiles a map numbers first (with map). */
-  tileset?: Uint8Array | { bytes: Uint8Array; fileName?: string };
+  tileset?: ImageBytes | { bytes: ImageBytes; fileName?: string };
   /** --metasprites=WxH: a sprite sheet of frames W x H pixels, each a metasprite table. */
   metasprites?: `${number}x${number}`;
   /** --pivot=X,Y: with metasprites, the frame's point the sprite's position names. */
@@ -48,6 +53,9 @@ export type ConvertResult =
       ok: true;
       status: 0;
       message: '';
+      /** What the command line tells on standard error beside a conversion, without its line
+       *  feed: how many pixels are see-through, where `transparent` does not make them colour 0. */
+      note?: string;
       /** The C source, as the command line writes it. */
       text: string;
       /** The header's text, where one is asked for. */
@@ -68,7 +76,8 @@ export type ConvertResult =
       ok: false;
       /** The command line's exit status: 1. */
       status: number;
-      /** The command line's message, with its line feed. */
+      /** The command line's message, without its line feed; of bytes that are not an image,
+       *  "Not an image pindrel can decode -> FILENAME", since nothing was opened. */
       message: string;
     };
 
@@ -78,7 +87,7 @@ export class Misuse extends Error {}
 
 /** Converts an image's bytes as the command line converts its file. A refused image resolves
  *  with `ok: false`; misuse rejects with a Misuse. */
-export function convert(bytes: Uint8Array, options?: ConvertOptions): Promise<ConvertResult>;
+export function convert(bytes: ImageBytes, options?: ConvertOptions): Promise<ConvertResult>;
 
 declare const pindrel: { convert: typeof convert; Misuse: typeof Misuse };
 export default pindrel;

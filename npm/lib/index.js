@@ -49,57 +49,118 @@ function watched(clock) {
   };
 }
 
-// Misuse: a rejected promise, with the message the command line gives.
+// Misuse: a rejected promise, with the message the command line gives, told in the library's
+// own names for the options.
 class Misuse extends Error {}
-const misuse = (message) => new Misuse(message.replace(/\n$/, ''));
+
+// Each option: the command line's word, and the type its value takes here. `flag`: true or
+// false; `number`: a whole number; `name`: true or a C name (a map's); `text`: a string; `pair`:
+// two numbers; `greys`: numbers; `bytes`: an image's bytes, or { bytes, fileName }.
+const known = {
+  name: { type: 'text' },
+  fileName: { type: 'text' },
+  map: { word: '--map', type: 'name' },
+  firstTile: { word: '--first-tile', type: 'number' },
+  sprites: { word: '--sprites', type: 'text' },
+  oneBit: { word: '--1bpp', type: 'flag' },
+  header: { word: '--header', type: 'name' },
+  transparent: { word: '--transparent', type: 'flag' },
+  greys: { word: '--greys', type: 'greys' },
+  tileset: { word: '--tileset', type: 'bytes' },
+  metasprites: { word: '--metasprites', type: 'text' },
+  pivot: { word: '--pivot', type: 'pair' },
+  flips: { word: '--flips', type: 'flag' },
+};
+// What each type takes, as the messages say it.
+const takes = {
+  flag: 'true or false',
+  number: 'a whole number',
+  name: 'true, false or a name',
+  text: 'a string',
+  pair: 'two numbers, [X, Y]',
+  greys: 'an array of greys (numbers)',
+  bytes: 'the bytes of an image, or { bytes, fileName }',
+};
+const whole = (value) => Number.isInteger(value);
+const fits = {
+  flag: (value) => typeof value === 'boolean',
+  number: whole,
+  name: (value) => typeof value === 'boolean' || typeof value === 'string',
+  text: (value) => typeof value === 'string',
+  pair: (value) => Array.isArray(value) && value.length === 2 && value.every(whole),
+  greys: (value) => Array.isArray(value) && value.every(whole),
+  bytes: (value) => bytesOf(value) !== null || (value !== null && typeof value === 'object' &&
+    bytesOf(value.bytes) !== null && (value.fileName === undefined || typeof value.fileName === 'string')),
+};
+
+// The command line's words in a message made the library's names: `--first-tile=300` is
+// firstTile, `--1bpp` oneBit.
+const keyOf = new Map(Object.entries(known).filter(([, o]) => o.word).map(([key, o]) => [o.word, key]));
+function inLibraryWords(message) {
+  return message.replaceAll('--sprites=8x16', "sprites: '8x16'").replace(/(--[a-z0-9]+(?:-[a-z0-9]+)*)(=\S*?)?(?=[\s.,;:)]*(?:\s|$))/g,
+    (word, name) => keyOf.get(name) ?? word);
+}
+const misuse = (message) => new Misuse(inLibraryWords(message.replace(/\n$/, '')));
+
+// Any bytes: a Uint8Array or Buffer, an ArrayBuffer, or any view of one; null for anything else.
+function bytesOf(value) {
+  if (value instanceof Uint8Array) {
+    return value;
+  }
+  if (value instanceof ArrayBuffer || (typeof SharedArrayBuffer !== 'undefined' && value instanceof SharedArrayBuffer)) {
+    return new Uint8Array(value);
+  }
+  if (ArrayBuffer.isView(value)) {
+    return new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
+  }
+  return null;
+}
 
 // The options object as the command line's words.
-const known = new Set(['name', 'fileName', 'map', 'firstTile', 'sprites', 'oneBit', 'header',
-  'transparent', 'greys', 'tileset', 'metasprites', 'pivot', 'flips']);
-function wordsOf(options) {
-  for (const key of Object.keys(options)) {
-    if (!known.has(key)) {
+function wordsOf(given) {
+  for (const [key, value] of Object.entries(given)) {
+    const option = known[key];
+    if (!option) {
       throw misuse(`(;^_^) Oopsie! Unknown option ${key}.`);
+    }
+    if (value !== undefined && !fits[option.type](value)) {
+      throw misuse(`(;^_^) Oopsie! The option ${key} takes ${takes[option.type]}.`);
     }
   }
   const words = [];
-  const flag = (key, word) => {
-    if (options[key] !== undefined && typeof options[key] !== 'boolean') {
-      throw misuse(`(;^_^) Oopsie! The option ${key} takes true or false.`);
+  const set = (key) => given[key] !== undefined && given[key] !== false;
+  if (set('map')) {
+    words.push(given.map === true ? '--map' : `--map=${given.map}`);
+  }
+  if (set('firstTile')) {
+    words.push(`--first-tile=${given.firstTile}`);
+  }
+  if (set('sprites')) {
+    words.push(`--sprites=${given.sprites}`);
+  }
+  for (const key of ['oneBit', 'transparent']) {
+    if (set(key)) {
+      words.push(known[key].word);
     }
-    if (options[key]) {
-      words.push(word);
-    }
-  };
-  if (options.map !== undefined && options.map !== false) {
-    words.push(options.map === true ? '--map' : `--map=${options.map}`);
   }
-  if (options.firstTile !== undefined) {
-    words.push(`--first-tile=${options.firstTile}`);
+  if (set('greys')) {
+    words.push(`--greys=${given.greys.join(',')}`);
   }
-  if (options.sprites !== undefined) {
-    words.push(`--sprites=${options.sprites}`);
+  if (set('metasprites')) {
+    words.push(`--metasprites=${given.metasprites}`);
   }
-  flag('oneBit', '--1bpp');
-  flag('transparent', '--transparent');
-  if (options.greys !== undefined) {
-    words.push(`--greys=${[].concat(options.greys).join(',')}`);
+  if (set('pivot')) {
+    words.push(`--pivot=${given.pivot.join(',')}`);
   }
-  if (options.metasprites !== undefined) {
-    words.push(`--metasprites=${options.metasprites}`);
+  if (set('flips')) {
+    words.push('--flips');
   }
-  if (options.pivot !== undefined) {
-    words.push(`--pivot=${[].concat(options.pivot).join(',')}`);
-  }
-  flag('flips', '--flips');
   let tileset = null;
-  if (options.tileset !== undefined) {
-    const given = options.tileset;
-    tileset = given instanceof Uint8Array ? { bytes: given, fileName: 'tileset' } : given;
-    if (!tileset || !(tileset.bytes instanceof Uint8Array)) {
-      throw misuse('(;^_^) Oopsie! The option tileset takes the bytes of an image, or { bytes, fileName }.');
-    }
-    words.push(`--tileset=${tileset.fileName ?? 'tileset'}`);
+  if (set('tileset')) {
+    const direct = bytesOf(given.tileset);
+    tileset = direct ? { bytes: direct, fileName: 'tileset' }
+      : { bytes: bytesOf(given.tileset.bytes), fileName: given.tileset.fileName ?? 'tileset' };
+    words.push(`--tileset=${tileset.fileName}`);
   }
   return { words, tileset };
 }
@@ -191,9 +252,10 @@ function attempt(module, bytes, options, words, tileset, clock) {
 }
 
 // `pindrel [OPTIONS] FILE NAME` on the image's bytes: see index.d.ts, and the package's README.
-async function convert(bytes, options = {}) {
-  if (!(bytes instanceof Uint8Array)) {
-    throw new TypeError('convert(bytes, options): bytes is a Uint8Array or a Buffer');
+async function convert(given, options = {}) {
+  const bytes = bytesOf(given);
+  if (bytes === null) {
+    throw new TypeError('convert(bytes, options): bytes is a Uint8Array, a Buffer, an ArrayBuffer or a view of one');
   }
   if (options === null || typeof options !== 'object') {
     throw new TypeError('convert(bytes, options): options is an object');
@@ -205,10 +267,11 @@ async function convert(bytes, options = {}) {
     done = attempt(module, bytes, options, words, tileset, (rules) => rules.milliseconds * times);
   }
   const { ending, out, err } = done;
+  const line = (text) => text.replace(/\n$/, '');
   if (ending.value === undefined) { // the box ended it, or the host failed
-    const message = decoder.decode(ending.message ?? new Uint8Array());
+    const message = line(decoder.decode(ending.message ?? new Uint8Array()));
     if (ending.status === 70) {
-      throw new Error(message.replace(/\n$/, ''));
+      throw new Error(message);
     }
     return { ok: false, status: ending.status, message };
   }
@@ -217,12 +280,13 @@ async function convert(bytes, options = {}) {
     throw misuse(err);
   }
   if (result.status !== 0) {
-    return { ok: false, status: result.status, message: err };
+    return { ok: false, status: result.status, message: line(err) };
   }
   return {
     ok: true,
     status: 0,
     message: '',
+    ...(err ? { note: line(err) } : {}),
     text: out,
     ...(result.header ? { header: result.header } : {}),
     tiles: result.tiles,

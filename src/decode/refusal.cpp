@@ -8,6 +8,8 @@ std::string_view name_of(refusal reason) {
         return "none";
     case refusal::cannot_read:
         return "cannot read";
+    case refusal::empty:
+        return "empty";
     case refusal::not_an_image:
         return "not an image";
     case refusal::claim_beyond_bytes:

@@ -11,7 +11,8 @@ namespace pindrel {
 
 enum class refusal : std::uint8_t {
     none,
-    cannot_read,        // missing, unreadable, a directory, empty, or too large to read
+    cannot_read,        // missing, unreadable, a directory, or too large to read
+    empty,              // no bytes at all
     not_an_image,       // no format the decoder reads, or the decoder failed on it
     claim_beyond_bytes, // a header that claims more pixels than its file's bytes could hold
     // The decoder's known faults (prescan.h), found before it sees the input.

@@ -66,7 +66,7 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
     // What the tool cannot read comes as no bytes (a folder, or a file larger than it reads,
     // which the page does not read).
     const auto readable = [](std::uint8_t* data, std::size_t length) {
-        return data && length > 0 && length <= pindrel::max_input_size
+        return data && length <= pindrel::max_input_size
                    ? std::optional(std::span<const std::uint8_t>(data, length))
                    : std::nullopt;
     };
@@ -74,9 +74,10 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
         result->options.wrong = {pindrel::misuse::unknown_option, "--help"};
     }
     if (!result->options.wrong) {
+        auto asked = pindrel::request_for(result->file, result->default_name, result->options);
+        asked.handed_bytes = true;
         result->conversion = pindrel::convert_request(
-            pindrel::request_for(result->file, result->default_name, result->options),
-            {readable(bytes, size), readable(tileset, tileset_size)});
+            asked, {readable(bytes, size), readable(tileset, tileset_size)});
         result->greys = result->conversion.greys();
     }
     std::free(bytes);
@@ -93,6 +94,7 @@ PINDREL_EXPORT(pindrel_write)
 int pindrel_write(page_result* result, char* name, std::size_t name_size, char* map_name,
                   std::size_t map_name_size, int map_named, char* header, std::size_t header_size) {
     auto asked = pindrel::request_for(result->file, std::string(name, name_size), result->options);
+    asked.handed_bytes = true;
     if (asked.options.map && map_named) {
         asked.map_name.assign(map_name, map_name_size);
     }

@@ -75,6 +75,10 @@ struct request {
     std::string output_path;  // where the C source goes; standard output when empty
     std::string header_path;  // where the header goes; none when empty
     std::string tileset_path; // the image whose tiles a map numbers first; none when empty
+    // The images come as bytes from the caller (the web page, the library), named by their files'
+    // names, rather than from files the tool opens: a refusal says what was wrong with the
+    // bytes, for nothing was opened.
+    bool handed_bytes = false;
 };
 
 // The names must make C: each a C identifier that C does not reserve, two different ones, and

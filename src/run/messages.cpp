@@ -24,8 +24,8 @@ std::string filled(std::string_view format, std::initializer_list<std::string_vi
 
 } // namespace
 
-std::string unable_to_open(const std::string& path) {
-    return filled(text::unable_to_open, {path});
+std::string unable_to_decode(const std::string& path, bool handed_bytes) {
+    return filled(handed_bytes ? text::not_an_image : text::unable_to_open, {path});
 }
 
 namespace {
@@ -53,6 +53,8 @@ std::string_view reason_for(int error_number) {
         return "File too large";
     case ENXIO:
         return "No such device or address";
+    case EPIPE:
+        return "Broken pipe";
     default:
         return "Input/output error";
     }
@@ -137,10 +139,27 @@ std::string message_for(const problem& wrong) {
     return "";
 }
 
-// Every refusal of the decoding front is a file that cannot be opened as an image, but one:
-// a system that will not let the decoder be boxed.
+namespace {
+
 std::string message_for(const conversion& result, const std::string& path,
-                        const std::string& tileset_path) {
+                        const std::string& tileset_path, bool handed_bytes);
+
+// Every refusal of the decoding front is a file that cannot be opened as an image, but one: a
+// system that will not let the decoder be boxed. Of bytes handed in, which nothing opened, those
+// that are none at all are empty, and the rest not an image; only a file the caller could not
+// read cannot be opened.
+std::string refused(refusal reason, const std::string& path, bool handed_bytes) {
+    if (reason == refusal::no_sandbox) {
+        return text::no_sandbox;
+    }
+    if (reason == refusal::empty && handed_bytes) {
+        return filled(text::empty_image, {path});
+    }
+    return unable_to_decode(path, handed_bytes && reason != refusal::cannot_read);
+}
+
+std::string message_for(const conversion& result, const std::string& path,
+                        const std::string& tileset_path, bool handed_bytes) {
     const auto image = result.image();
     const auto column =
         std::to_string(image.width > 0 ? result.pixel % static_cast<std::size_t>(image.width) : 0);
@@ -150,7 +169,7 @@ std::string message_for(const conversion& result, const std::string& path,
     case conversion::outcome::converted:
         break;
     case conversion::outcome::refused:
-        return result.reason == refusal::no_sandbox ? text::no_sandbox : unable_to_open(path);
+        return refused(result.reason, path, handed_bytes);
     case conversion::outcome::width_not_multiple:
         return text::width_not_multiple;
     case conversion::outcome::height_not_multiple:
@@ -189,13 +208,19 @@ std::string message_for(const conversion& result, const std::string& path,
     case conversion::outcome::sprites_too_far_apart:
         return filled(text::sprites_too_far_apart, {std::to_string(result.frame)});
     case conversion::outcome::tileset_refused: {
-        const std::string own = message_for(*result.tileset, tileset_path);
+        const std::string own = message_for(*result.tileset, tileset_path, "", handed_bytes);
         constexpr std::string_view first_words = "(;^_^) Oopsie! ";
         return filled(text::in_the_tileset,
                       {tileset_path, std::string_view(own).substr(first_words.size())});
     }
     }
     return "";
+}
+
+} // namespace
+
+std::string message_for(const conversion& result, const request& asked) {
+    return message_for(result, asked.image_path, asked.tileset_path, asked.handed_bytes);
 }
 
 } // namespace pindrel

@@ -75,6 +75,10 @@ inline constexpr const char* version = "pindrel %s (stb_image %s)\n";
 
 // Formats: "%s" is what the message names, as typed; each "%s" in turn.
 inline constexpr const char* unable_to_open = "(;^_^) Oopsie! Unable to open file -> %s\n";
+// Of an image handed in as bytes, named by its file's name: nothing was opened.
+inline constexpr const char* not_an_image =
+    "(;^_^) Oopsie! Not an image pindrel can decode -> %s\n";
+inline constexpr const char* empty_image = "(;^_^) Oopsie! An empty file -> %s\n";
 inline constexpr const char* width_not_multiple =
     "(;^_^) Oopsie! Image width is not a multiple of 8.\n";
 inline constexpr const char* height_not_multiple =
@@ -183,13 +187,12 @@ inline constexpr const char* too_many_tiles_with_tileset =
 // The message of a misuse.
 std::string message_for(const problem& wrong);
 
-// The message of a conversion that failed, for the image at `path` as typed ("-" for standard
-// input), its tileset at `tileset_path`.
-std::string message_for(const conversion& result, const std::string& path,
-                        const std::string& tileset_path = "");
+// The message of a conversion of what `asked` names that failed.
+std::string message_for(const conversion& result, const request& asked);
 
-// The message for an image that cannot be opened.
-std::string unable_to_open(const std::string& path);
+// The message for an image that cannot be decoded, at `path` as typed ("-" for standard input):
+// one that cannot be opened, or where it was handed in, one that is not an image.
+std::string unable_to_decode(const std::string& path, bool handed_bytes);
 
 // The message for a file that cannot be written, at `path` as typed, for the reason errno's
 // `error_number` names: the same words on every system.

@@ -24,20 +24,25 @@ void print_info(std::FILE* out) {
 
 conversion convert_request(const request& asked, const request_bytes& bytes,
                            const platform::output_files* files) {
-    conversion unread;
-    unread.reason = refusal::cannot_read;
-    if (!bytes.image) {
-        return unread;
+    // Bytes that could not be read, or none at all, are refused before the box is made.
+    const auto unread = [](const std::optional<std::span<const std::uint8_t>>& read) {
+        conversion refused;
+        refused.reason = !read ? refusal::cannot_read : read->empty() ? refusal::empty
+                                                                       : refusal::none;
+        return refused;
+    };
+    if (auto image = unread(bytes.image); image.reason != refusal::none) {
+        return image;
     }
-    if (!asked.tileset_path.empty() && !bytes.tileset) {
+    if (auto set = unread(bytes.tileset); !asked.tileset_path.empty() && set.reason != refusal::none) {
         conversion no_tileset;
         no_tileset.what = conversion::outcome::tileset_refused;
-        no_tileset.tileset = std::make_shared<conversion>(std::move(unread));
+        no_tileset.tileset = std::make_shared<conversion>(std::move(set));
         return no_tileset;
     }
     // A run the box ends, by a fault or out of processor time, ends as a file the decoder
     // could not read.
-    const std::string cannot_open = unable_to_open(asked.image_path);
+    const std::string cannot_open = unable_to_decode(asked.image_path, asked.handed_bytes);
     platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
     return convert_image(*bytes.image, asked.options, {&box, files}, bytes.tileset);
 }
@@ -70,7 +75,7 @@ int check_written(std::FILE* stream, const std::string& path, std::FILE* err) {
 int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* header,
            std::FILE* err) {
     if (result.what != conversion::outcome::converted) {
-        std::fputs(message_for(result, asked.image_path, asked.tileset_path).c_str(), err);
+        std::fputs(message_for(result, asked).c_str(), err);
         return exit_failure;
     }
     if (asked.options.metasprites) {

@@ -1,9 +1,10 @@
 // The npm package's library, installed as a user installs it (node_modules/pindrel, from the
 // package's tarball), held to the command line: the same bytes and messages for every image the
-// project holds under several options, misuse as a rejected promise with the command line's
-// message, a hostile file contained in its call, calls side by side, `require` and `import`, the
-// TypeScript declarations used by a small TypeScript user, and the example Vite plugin building a
-// small project.
+// project holds under several options (bytes that are not an image said to be so, for nothing
+// was opened), misuse as a rejected promise with the command line's message in the library's
+// names, options checked by type, a hostile file contained in its call, calls side by side,
+// `require` and `import`, the TypeScript declarations used by a small TypeScript user, and the
+// package's Vite plugin building a small project.
 //   PINDREL=native tool  BOX_PACKAGE=folder of the package with the box tests' module
 //   node --test tests/npm/
 import assert from 'node:assert/strict';
@@ -23,6 +24,19 @@ const fixtures = path.join(root, 'tests', 'fixtures');
 const pindrel = process.env.PINDREL;
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'pindrel-library-'));
 test.after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+// What the library says where the command line says `message`: bytes that the command line
+// could not open are not an image (or empty), and no message ends in a line feed.
+function asTheLibrarySays(message, bytes) {
+  const unopened = '(;^_^) Oopsie! Unable to open file -> ';
+  const line = message.replace(/\n$/, '');
+  if (!line.startsWith(unopened)) {
+    return line;
+  }
+  const name = line.slice(unopened.length);
+  return bytes.length === 0 ? `(;^_^) Oopsie! An empty file -> ${name}`
+    : `(;^_^) Oopsie! Not an image pindrel can decode -> ${name}`;
+}
 
 // The native tool's answer for a file in its own folder, with these option words and name.
 function commandLine(file, words, name) {
@@ -62,9 +76,10 @@ test('every image the project holds: the command line\'s bytes, message and stat
       if (expected.status === 0) {
         assert.equal(seen.ok, true, what);
         assert.equal(seen.text, expected.out, what);
+        assert.equal(seen.note, expected.err ? expected.err.replace(/\n$/, '') : undefined, what);
       } else {
         assert.equal(seen.ok, false, what);
-        assert.equal(seen.message, expected.err, what);
+        assert.equal(seen.message, asTheLibrarySays(expected.err, bytes), what);
       }
     }
   }
@@ -103,30 +118,76 @@ test('what a conversion is made of: the tiles, the map, the size, the header', a
   assert.equal((await convert(bytes)).frames, undefined);
 });
 
-test('misuse: a rejected promise with the command line\'s message; a refusal resolves', async () => {
+test('misuse: a rejected promise with the command line\'s message, in the library\'s names', async () => {
   const bytes = fs.readFileSync(path.join(root, 'examples', 'flower.png'));
+  const oopsie = '(;^_^) Oopsie! ';
   const cases = [
-    [{ name: 'my tiles' }, ['--', 'flower.png', 'my tiles']],
-    [{ firstTile: 300, map: true }, ['--map', '--first-tile=300', 'flower.png']],
-    [{ sprites: '16x16' }, ['--sprites=16x16', 'flower.png']],
-    [{ map: 'flower_tiles', name: 'flower_tiles' }, ['--map=flower_tiles', 'flower.png', 'flower_tiles']],
-    [{ tileset: bytes }, ['--tileset=tileset', 'flower.png']],
-    [{ metasprites: '16x16', pivot: [17, 0] }, ['--metasprites=16x16', '--pivot=17,0', 'flower.png']],
-    [{ flips: true }, ['--flips', 'flower.png']],
+    [{ name: 'my tiles' }, ['--', 'flower.png', 'my tiles'],
+      'The name "my tiles" is not a C identifier (a letter or _, then letters, digits or _).'],
+    [{ firstTile: 300, map: true }, ['--map', '--first-tile=300', 'flower.png'],
+      'The option firstTile takes a tile number from 0 to 255.'],
+    [{ firstTile: 96 }, ['--first-tile=96', 'flower.png'], 'The option firstTile needs map.'],
+    [{ sprites: '16x16' }, ['--sprites=16x16', 'flower.png'], 'The option sprites takes 8x16 only.'],
+    [{ map: true, sprites: '8x16' }, ['--map', '--sprites=8x16', 'flower.png'],
+      'The options map and sprites: \'8x16\' do not go together.'],
+    [{ map: 'flower_tiles', name: 'flower_tiles' }, ['--map=flower_tiles', 'flower.png', 'flower_tiles'],
+      'The array and its map are both named "flower_tiles".'],
+    [{ tileset: bytes }, ['--tileset=tileset', 'flower.png'], 'The option tileset needs map.'],
+    [{ metasprites: '16x16', pivot: [17, 0] }, ['--metasprites=16x16', '--pivot=17,0', 'flower.png'],
+      'The option pivot takes a point of the frame, X,Y, in pixels from its top left.'],
+    [{ flips: true }, ['--flips', 'flower.png'], 'The option flips needs metasprites.'],
+    [{ greys: [0, 1, 2], oneBit: true }, ['--greys=0,1,2', '--1bpp', 'flower.png'],
+      'The option greys lists more greys than the colors hold (4, or 2 with oneBit; one fewer with transparent).'],
   ];
-  for (const [options, args] of cases) {
+  for (const [options, args, message] of cases) {
     const run = spawnSync(pindrel, args, { cwd: path.join(root, 'examples') });
     assert.equal(run.status, 2, args.join(' '));
+    assert.ok(run.stderr.toString().startsWith(oopsie), 'the command line calls it misuse too');
     await assert.rejects(convert(bytes, { fileName: 'flower.png', ...options }), (error) => {
       assert.ok(error instanceof Misuse);
-      assert.equal(`${error.message}\n`, run.stderr.toString());
+      assert.equal(error.message, oopsie + message);
       return true;
     });
   }
-  await assert.rejects(convert(bytes, { colours: 2 }), /Unknown option colours/);
+});
+
+test('options are checked by type; any bytes are taken; a refusal resolves', async () => {
+  const bytes = fs.readFileSync(path.join(root, 'examples', 'flower.png'));
+  const cases = [
+    [{ colours: 2 }, 'Unknown option colours.'],
+    [{ firstTile: '96', map: true }, 'The option firstTile takes a whole number.'],
+    [{ firstTile: 9.5, map: true }, 'The option firstTile takes a whole number.'],
+    [{ transparent: 'true' }, 'The option transparent takes true or false.'],
+    [{ flips: 1 }, 'The option flips takes true or false.'],
+    [{ map: 3 }, 'The option map takes true, false or a name.'],
+    [{ greys: '0,255' }, 'The option greys takes an array of greys (numbers).'],
+    [{ pivot: [1] }, 'The option pivot takes two numbers, [X, Y].'],
+    [{ name: 7 }, 'The option name takes a string.'],
+    [{ tileset: 'font.png', map: true }, 'The option tileset takes the bytes of an image, or { bytes, fileName }.'],
+  ];
+  for (const [options, message] of cases) {
+    await assert.rejects(convert(bytes, options), (error) => {
+      assert.ok(error instanceof Misuse, JSON.stringify(options));
+      assert.equal(error.message, `(;^_^) Oopsie! ${message}`);
+      return true;
+    });
+  }
+  // false and undefined are an option not given.
+  assert.equal((await convert(bytes, { map: false, transparent: undefined, flips: false })).text,
+    (await convert(bytes)).text);
   await assert.rejects(convert('flower.png'), TypeError);
-  const refused = await convert(new Uint8Array([1, 2, 3]), { fileName: 'odd.png' });
-  assert.deepEqual(refused, { ok: false, status: 1, message: '(;^_^) Oopsie! Unable to open file -> odd.png\n' });
+  const expected = (await convert(bytes)).text;
+  const buffer = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+  for (const given of [buffer, new DataView(buffer), new Uint8ClampedArray(buffer),
+    new Uint8Array(new Uint8Array([9, 9, ...bytes]).buffer, 2)]) {
+    assert.equal((await convert(given)).text, expected, given.constructor.name);
+  }
+  assert.deepEqual(await convert(new Uint8Array([1, 2, 3]), { fileName: 'odd.png' }),
+    { ok: false, status: 1, message: '(;^_^) Oopsie! Not an image pindrel can decode -> odd.png' });
+  assert.deepEqual(await convert(new Uint8Array(), { fileName: 'empty.png' }),
+    { ok: false, status: 1, message: '(;^_^) Oopsie! An empty file -> empty.png' });
+  assert.deepEqual(await convert(bytes, { map: true, tileset: { bytes: new Uint8Array([1]), fileName: 'set.png' } }),
+    { ok: false, status: 1, message: '(;^_^) Oopsie! In the tileset set.png: Not an image pindrel can decode -> set.png' });
 });
 
 test('50 calls side by side, and require beside import', async () => {
@@ -141,12 +202,12 @@ test('a hostile file ends its own call, and the process and later calls go on', 
   // The box tests' module decodes as its file's name says: it traps, or spins.
   const { convert: boxed } = await import(pathToFileURL(path.join(process.env.BOX_PACKAGE, 'lib', 'index.js')));
   const nothing = new Uint8Array([0]);
-  assert.deepEqual(await boxed(nothing, { fileName: 'trap' }), { ok: false, status: 42, message: 'the box ended the run\n' });
+  assert.deepEqual(await boxed(nothing, { fileName: 'trap' }), { ok: false, status: 42, message: 'the box ended the run' });
   const start = process.cpuUsage();
-  assert.deepEqual(await boxed(nothing, { fileName: 'spin' }), { ok: false, status: 43, message: 'the run is out of time\n' });
+  assert.deepEqual(await boxed(nothing, { fileName: 'spin' }), { ok: false, status: 43, message: 'the run is out of time' });
   const spent = process.cpuUsage(start);
   assert.ok((spent.user + spent.system) / 1e6 < 5, 'stopped near its second of processor time');
-  assert.deepEqual(await boxed(nothing, { fileName: 'trap' }), { ok: false, status: 42, message: 'the box ended the run\n' });
+  assert.deepEqual(await boxed(nothing, { fileName: 'trap' }), { ok: false, status: 42, message: 'the box ended the run' });
   const bytes = fs.readFileSync(path.join(root, 'examples', 'flower.png'));
   assert.equal((await convert(bytes)).ok, true);
 });
@@ -156,36 +217,52 @@ test('the declarations: a TypeScript user of the library compiles', () => {
     { stdio: 'pipe' });
 });
 
-test('the example Vite plugin: a project importing an image with ?gb builds to the command line\'s arrays', async () => {
-  // A project as a user has it: the plugin beside its sources, pindrel in its node_modules.
+test('the package\'s Vite plugin: a project importing images with ?gb builds to the command line\'s arrays', async () => {
+  // A project as a user has it: pindrel in its node_modules, the plugin from 'pindrel/vite'.
   const project = path.join(scratch, 'project');
   fs.mkdirSync(project);
   fs.symlinkSync(path.join(here, 'node_modules'), path.join(project, 'node_modules'));
-  fs.copyFileSync(path.join(root, 'examples', 'vite-plugin', 'index.js'), path.join(project, 'plugin.js'));
   fs.copyFileSync(path.join(root, 'examples', 'flower.png'), path.join(project, 'title.png'));
   fs.writeFileSync(path.join(project, 'main.js'),
     "import title, { tiles, map, width } from './title.png?gb&map&name=title_tiles';\n" +
-    'export { title, tiles, map, width };\n');
+    "import sheet, { frames } from './title.png?gb&metasprites=16x16&flips&pivot=8,15&transparent=false';\n" +
+    "import flipped from './title.png?gb&metasprites=16x16&flips=true&pivot=8,15';\n" +
+    "import font from './title.png?gb&map&tileset=title.png&first-tile=96&header=false';\n" +
+    'export { title, tiles, map, width, sheet, frames, flipped, font };\n');
   const { build } = await import('vite');
-  const { default: plugin } = await import(pathToFileURL(path.join(project, 'plugin.js')));
-  await build({
+  const { default: plugin } = await import('pindrel/vite');
+  const building = (entry, outDir) => build({
     root: project,
     logLevel: 'silent',
     plugins: [plugin()],
-    build: { outDir: 'dist', lib: { entry: path.join(project, 'main.js'), formats: ['es'], fileName: () => 'main.js' } },
+    build: { outDir, lib: { entry: path.join(project, entry), formats: ['es'], fileName: () => entry } },
   });
+  await building('main.js', 'dist');
   const built = await import(pathToFileURL(path.join(project, 'dist', 'main.js')));
-  const expected = commandLine(path.join(project, 'title.png'), ['--map'], 'title_tiles');
-  assert.equal(built.title, expected.out);
+  const title = path.join(project, 'title.png');
+  assert.equal(built.title, commandLine(title, ['--map'], 'title_tiles').out);
   assert.equal(built.width, 32);
   assert.ok(built.tiles instanceof Uint8Array && built.map instanceof Uint8Array);
-  // A refused image fails the build, with the tool's message.
-  fs.writeFileSync(path.join(project, 'bad.js'), "export { default } from './odd.png?gb';\n");
+  const sheetWords = ['--metasprites=16x16', '--flips', '--pivot=8,15'];
+  assert.equal(built.sheet, commandLine(title, sheetWords).out);
+  assert.equal(built.flipped, built.sheet, 'flips and flips=true are the same');
+  assert.equal(built.frames.length, 4);
+  assert.equal(built.font, commandLine(title, ['--map', '--tileset=title.png', '--first-tile=96']).out);
+  // A refused image, or options the library does not take, fail the build with one line that
+  // names the image.
   fs.writeFileSync(path.join(project, 'odd.png'), 'not an image');
-  await assert.rejects(build({
-    root: project,
-    logLevel: 'silent',
-    plugins: [plugin()],
-    build: { outDir: 'dist-bad', lib: { entry: path.join(project, 'bad.js'), formats: ['es'], fileName: () => 'bad.js' } },
-  }), /Unable to open file -> odd\.png/);
+  const failures = [
+    ['odd.png?gb', 'odd.png: (;^_^) Oopsie! Not an image pindrel can decode -> odd.png'],
+    ['title.png?gb&first-tile=300&map', 'title.png: (;^_^) Oopsie! The option firstTile takes a tile number from 0 to 255.'],
+    ['title.png?gb&flips=yes', 'title.png: (;^_^) Oopsie! The option flips takes true or false.'],
+    ['title.png?gb&colours', 'title.png: (;^_^) Oopsie! Unknown option colours.'],
+  ];
+  for (const [i, [imported, message]] of failures.entries()) {
+    fs.writeFileSync(path.join(project, `bad${i}.js`), `export { default } from './${imported}';\n`);
+    await assert.rejects(building(`bad${i}.js`, `dist-bad${i}`), (error) => {
+      assert.ok(error.message.includes(message), error.message);
+      assert.ok(error.message.split('\n').length <= 2, error.message);
+      return true;
+    });
+  }
 });

@@ -34,3 +34,14 @@ export async function firstSprite(bytes: Uint8Array): Promise<number> {
   const result = await convert(bytes, { metasprites: '32x32', pivot: [16, 31], flips: true });
   return result.ok ? (result.frames?.[0]?.[0]?.props ?? 0) | (result.frames?.[0]?.[0]?.tile ?? 0) : -1;
 }
+
+// Any bytes: an ArrayBuffer, a view; the note beside a conversion.
+export async function noteOf(buffer: ArrayBuffer, view: DataView): Promise<string> {
+  const first = await convert(buffer);
+  const second = await convert(view, { transparent: false });
+  return (first.ok ? first.note ?? '' : first.message) + (second.ok ? '' : second.message);
+}
+
+// The Vite plugin, as a user's configuration takes it.
+import pindrel from 'pindrel/vite';
+export const plugins = [pindrel()];

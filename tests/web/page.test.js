@@ -14,7 +14,7 @@ const test = require('node:test');
 const fflate = require('fflate');
 const { serve } = require('./serve.js');
 const {
-  root, fixtures, sites, pindrel, screenshots, scratch, shades, servers, browser, commandLine, png,
+  root, fixtures, sites, pindrel, screenshots, scratch, shades, servers, browser, commandLine, handed, png,
   pngOf, fourGreys, readPagePng, arrayValues, colourNumbers, openPage, choose, add, assertAccessible,
   keptGreys, answer, previewColours, canvasPixels, renameIn,
 } = require('./support.js');
@@ -119,7 +119,7 @@ test('each refusal gives the message and, where it can, a picture of its cause',
     await choose(page, c.file);
     const seen = await answer(page);
     assert.equal(seen.state, 'refused', c.name);
-    assert.equal(seen.alert, commandLine(c.file).err, c.name);
+    assert.equal(seen.alert, handed(commandLine(c.file).err), c.name);
     const causeShown = await page.locator('#cause').isVisible();
     if (c.levels) {
       assert.match(await page.locator('#cause-text').textContent(), new RegExp(`has ${c.levels} greys`));
@@ -147,7 +147,7 @@ test('a damaged file, then a good one', async () => {
   const damaged = path.join(scratch, 'damaged.png');
   fs.writeFileSync(damaged, whole.subarray(0, whole.length / 2));
   await choose(page, damaged);
-  assert.equal((await answer(page)).alert, commandLine(damaged).err);
+  assert.equal((await answer(page)).alert, handed(commandLine(damaged).err));
   await choose(page, good);
   const seen = await answer(page);
   assert.equal(seen.state, 'converted');
@@ -162,7 +162,7 @@ test('the box: a decoding beyond its time is stopped, a trap ends the run, the p
     const { page, context } = await openPage('site-unchecked');
     const file = path.join(fixtures, 'decoder-faults', 'truncated-rle.hdr');
     await choose(page, file);
-    assert.equal((await answer(page)).alert, commandLine(file).err);
+    assert.equal((await answer(page)).alert, handed(commandLine(file).err));
     await choose(page, path.join(root, 'examples', 'flower.png'));
     assert.equal((await answer(page)).state, 'converted');
     await context.close();

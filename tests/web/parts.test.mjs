@@ -7,7 +7,7 @@ import { bestKept, greyLevels, mendGreys, nearestKept } from '../../web/mend.js'
 import { distinctNames, fileNameFor } from '../../web/names.js';
 import { cellsPastLimit, coloursOfGreys, packedShades, scaleFor, sceneColours, wordsOf } from '../../web/tiles.js';
 import { barHeight, chartBars, greyAt } from '../../web/chart.js';
-import { optionWords } from '../../web/derive.js';
+import { conversionKey, namesOf, optionWords } from '../../web/derive.js';
 import { drawFrame, spritesPerLine, undrawn } from '../../web/sprites.js';
 import { fitZoom, fitted, panned, pictureAt, placement, splitAt, zoomLimits, zoomedAbout } from '../../web/view.js';
 
@@ -267,4 +267,21 @@ test('the options as the command line\'s words: only those that mean something t
   for (const [change, rest, words] of cases) {
     assert.deepEqual(optionWords({ ...none, ...change }, ...rest), words, JSON.stringify(change));
   }
+});
+
+test('two sprite sheets whose tables would share a name are named apart', () => {
+  const options = {
+    map: false, firstTile: '0', tileset: null, tallSprites: false, oneBit: false, transparent: false,
+    greys: '', metasprites: true, frameWidth: '16', frameHeight: '16', pivot: '', flips: false,
+  };
+  const entry = (id, typed) => ({ id, typed, fileName: `${id}.png`, options, at: 0, versions: [{ serial: id }] });
+  const state = { entries: [entry(1, 'hero_tiles'), entry(2, 'hero'), entry(3, 'hero_2_tiles')], mapNames: {} };
+  for (const e of state.entries) {
+    e.versions[0].conversion = { key: conversionKey(state, e), handle: e.id, defaultName: e.typed };
+  }
+  // hero_tiles and hero both make the tables hero_metasprite0 ...: the second is named apart,
+  // and so is the third, whose tables the second's new name would have made.
+  const names = namesOf(state).map((n) => n.name);
+  assert.deepEqual(names, ['hero_tiles', 'hero_2', 'hero_2_tiles_2']);
+  assert.equal(new Set(names.map((n) => n.replace(/_tiles$/, ''))).size, 3);
 });

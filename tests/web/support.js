@@ -30,6 +30,12 @@ function commandLine(file, name, options = []) {
   return { status: run.status, out: run.stdout.toString('utf8'), err: run.stderr.toString('utf8') };
 }
 
+// What the page says where the command line cannot open a file: the page read it, and hands its
+// bytes over, so they are not an image.
+function handed(message) {
+  return message.replace('(;^_^) Oopsie! Unable to open file -> ', '(;^_^) Oopsie! Not an image pindrel can decode -> ');
+}
+
 // A PNG of 8-bit greys, rows of values.
 function png(file, rows) {
   const at = path.join(scratch, file);
@@ -193,6 +199,6 @@ async function renameIn(page, fileName, name) {
 
 module.exports = {
   root, fixtures, sites, pindrel, screenshots, scratch, shades, servers, browser: () => browser,
-  commandLine, png, pngOf, fourGreys, readPagePng, arrayValues, colourNumbers, openPage, choose, add,
+  commandLine, handed, png, pngOf, fourGreys, readPagePng, arrayValues, colourNumbers, openPage, choose, add,
   assertAccessible, keptGreys, answer, previewColours, canvasPixels, renameIn,
 };

@@ -1,0 +1,104 @@
+// A Vite (and Rollup) plugin: `import title from './title.png?gb'` gives the Game Boy arrays that
+// pindrel makes of the image, converted in the build's own process by pindrel's library.
+//
+//   import pindrel from 'pindrel/vite';
+//   export default { plugins: [pindrel()] };
+//
+// The query takes every option the library takes, in the command line's words:
+// `?gb&map&first-tile=96&1bpp&transparent&sprites=8x16&greys=255,170,85,0&metasprites=32x32&
+// pivot=16,31&flips&tileset=./font.png&name=title_tiles&header`. A word alone, or `=true`, is
+// true; `=false` is false. The module's default export is the C source's text; it exports
+// `text`, `tiles` and, with a map, `map` (Uint8Arrays), `width`, `height`, with a header
+// `header`, with metasprites `frames`. A refused image, or options the library does not take,
+// fail the build with pindrel's message, naming the image.
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+
+import { convert } from './index.mjs';
+
+// The query's words as the library's options: each word's value as the option's type takes it.
+const words = {
+  map: ['map', 'name'],
+  'first-tile': ['firstTile', 'number'],
+  sprites: ['sprites', 'text'],
+  '1bpp': ['oneBit', 'flag'],
+  transparent: ['transparent', 'flag'],
+  greys: ['greys', 'numbers'],
+  metasprites: ['metasprites', 'text'],
+  pivot: ['pivot', 'numbers'],
+  flips: ['flips', 'flag'],
+  header: ['header', 'name'],
+  name: ['name', 'text'],
+  tileset: ['tileset', 'file'],
+};
+const flag = (value) => (value === '' || value === 'true' ? true : value === 'false' ? false : value);
+const number = (value) => (/^-?\d+$/.test(value) ? Number(value) : value);
+const readAs = {
+  flag,
+  name: flag,
+  number,
+  numbers: (value) => value.split(',').map(number),
+  text: (value) => value,
+  file: (value) => value,
+};
+
+async function optionsOf(query, file) {
+  const options = {};
+  for (const [key, value] of query) {
+    if (key === 'gb') {
+      continue;
+    }
+    const [option, type] = words[key] ?? [key, 'text']; // an unknown word: the library says so
+    options[option] = readAs[type](value);
+    if (type === 'file') {
+      const tileset = path.resolve(path.dirname(file), value);
+      options[option] = { bytes: await readFile(tileset), fileName: path.basename(tileset) };
+    }
+  }
+  return options;
+}
+
+export default function pindrel() {
+  return {
+    name: 'pindrel',
+    enforce: 'pre',
+    async load(id) {
+      const [file, search] = id.split('?');
+      const query = new URLSearchParams(search ?? '');
+      if (!query.has('gb')) {
+        return null;
+      }
+      this.addWatchFile(file);
+      const fail = (message) => {
+        // One line, naming the image: the message is the whole story, so no stack with it.
+        const error = new Error(`${path.basename(file)}: ${message}`);
+        error.stack = '';
+        this.error(error);
+      };
+      let result;
+      try {
+        const options = await optionsOf(query, file);
+        if (query.get('tileset')) {
+          this.addWatchFile(path.resolve(path.dirname(file), query.get('tileset')));
+        }
+        result = await convert(await readFile(file), { fileName: path.basename(file), ...options });
+      } catch (error) {
+        return fail(error.message);
+      }
+      if (!result.ok) {
+        return fail(result.message);
+      }
+      const bytes = (array) => `new Uint8Array(${JSON.stringify([...array])})`;
+      return [
+        `export const text = ${JSON.stringify(result.text)};`,
+        `export const tiles = ${bytes(result.tiles)};`,
+        result.map ? `export const map = ${bytes(result.map)};` : '',
+        result.header ? `export const header = ${JSON.stringify(result.header)};` : '',
+        result.frames ? `export const frames = ${JSON.stringify(result.frames)};` : '',
+        `export const width = ${result.width};`,
+        `export const height = ${result.height};`,
+        'export default text;',
+      ].join('\n');
+    },
+  };
+}
