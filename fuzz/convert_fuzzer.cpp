@@ -7,7 +7,9 @@
 // The input's first two bytes choose the options, so that every option and combination is
 // reached. Byte 0's bits: --map, --1bpp, --sprites=8x16, --first-tile (byte 1's number),
 // --transparent, --greys (a list byte 1 picks), --metasprites (a frame size byte 1 picks, its
-// top bits --pivot=0,0 and --flips), --tileset (the image itself). The rest is the image.
+// top bits --pivot=0,0 and --flips), --tileset (the image itself); byte 1's bit 4, --bank (a
+// bank its low bits pick). The rest is the image. Every output is written: the source, the
+// header and the raw tiles and map.
 // (scripts/fuzz gives each seed image a set of combinations.)
 #include <cstdint>
 #include <cstdio>
@@ -65,6 +67,9 @@ std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t pick) {
     if (flags & 128) {
         words.emplace_back("--tileset=itself");
     }
+    if (pick & 16) {
+        words.push_back("--bank=" + std::to_string(1 + (pick & 15)));
+    }
     return words;
 }
 
@@ -86,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     asked.header_path = "fuzzed.h";
     const auto result = pindrel::convert_image(
         image, asked.options, {}, asked.tileset_path.empty() ? std::nullopt : std::optional(image));
-    pindrel::report(asked, result, nowhere, nowhere, nowhere);
+    pindrel::report(asked, result, {nowhere, nowhere, nowhere, asked.options.map ? nowhere : nullptr},
+                    nowhere);
     return 0;
 }

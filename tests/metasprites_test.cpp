@@ -496,7 +496,12 @@ TEST_F(Metasprites, TheHeader) {
               "#define HERO_TILES_COUNT " +
                   std::to_string(t.tiles.size() / 16) +
                   "\n"
-                  "#define HERO_METASPRITES_COUNT 3\n\n"
+                  "#define HERO_METASPRITES_COUNT 3\n"
+                  "#define HERO_FRAME_WIDTH 32\n"
+                  "#define HERO_FRAME_HEIGHT 32\n"
+                  "#define HERO_PIVOT_X 16\n"
+                  "#define HERO_PIVOT_Y 16\n"
+                  "#define HERO_TILE_HEIGHT 8\n\n"
                   "extern const unsigned char hero_tiles[" +
                   std::to_string(t.tiles.size()) +
                   "];\n"
@@ -510,6 +515,17 @@ TEST_F(Metasprites, TheHeader) {
                   items(2) +
                   "];\n"
                   "extern const metasprite_t* const hero_metasprites[3];\n\n#endif\n");
+    // The sheet's facts as the options give them: a pivot of its own, 8x16 sprites; named from
+    // BASE, the name without its final "_tiles".
+    const auto tall = pindrel({"--metasprites=32x32", "--sprites=8x16", "--pivot=5,31",
+                               "--header=" + path("walk.h"), png, "walk"});
+    EXPECT_EQ(tall.exit_status, 0) << tall.err;
+    const std::string header = read(path("walk.h"));
+    EXPECT_NE(header.find("#define WALK_METASPRITES_COUNT 3\n#define WALK_FRAME_WIDTH 32\n"
+                          "#define WALK_FRAME_HEIGHT 32\n#define WALK_PIVOT_X 5\n"
+                          "#define WALK_PIVOT_Y 31\n#define WALK_TILE_HEIGHT 16\n"),
+              std::string::npos)
+        << header;
 }
 
 TEST_F(Metasprites, Refusals) {

@@ -253,6 +253,10 @@ TEST_F(Outputs, WhatIsNotARegularFileIsWrittenInto) {
     } fifo_cases[] = {
         {{"--output=" + path("fifo"), "--header=" + path("h2"), png, "art"}, source},
         {{"--output=" + path("h2"), "--header=" + path("fifo"), png, "art"}, header},
+        {{"--tiles-file=" + path("fifo"), png, "art"}, [&] {
+             const auto tiles = model::joined(model::tiles_of(pattern(8, 8), 8, 8));
+             return std::string(tiles.begin(), tiles.end());
+         }()},
     };
     for (const auto& c : fifo_cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -327,8 +331,132 @@ TEST_F(Outputs, WhereAFileCannotBeWrittenTheMessageSaysWhy) {
     }
 }
 
+// --bank=N: the same arrays, after the bank's pragma, the header its macros come from and the
+// bank's reference; the header declares the reference.
+TEST_F(Outputs, BankedSources) {
+    const bytes grey = scene();
+    const std::string png = write_png("scene.png", 24, 16, grey);
+    const auto mapped = model::mapped_from(model::tiles_of(grey, 24, 16), 0);
+    const std::string arrays = model::c_array("scene_tiles", model::joined(mapped.tiles)) +
+                               model::c_array("scene_map", mapped.map, 3);
+    for (const int bank : {1, 7, 255}) {
+        SCOPED_TRACE(bank);
+        const auto r = pindrel({"--bank=" + std::to_string(bank), "--map",
+                                "--header=" + path("scene.h"), png});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.out, "#pragma bank " + std::to_string(bank) +
+                             "\n\n#include <gb/gb.h>\n\nBANKREF(scene_tiles)\n\n" + arrays);
+        EXPECT_EQ(read(path("scene.h")),
+                  "#ifndef SCENE_H\n#define SCENE_H\n\n#include <gb/gb.h>\n\n"
+                  "#define SCENE_TILES_COUNT 5\n#define SCENE_TILES_START 0\n"
+                  "#define SCENE_MAP_WIDTH 3\n#define SCENE_MAP_HEIGHT 2\n"
+                  "#define SCENE_MAP_FIRST_TILE 0\n\nBANKREF_EXTERN(scene_tiles)\n\n"
+                  "extern const unsigned char scene_tiles[80];\n"
+                  "extern const unsigned char scene_map[6];\n\n#endif\n");
+    }
+    // A sprite sheet: the pragma first, then both headers; a name <gb/gb.h> declares is misuse
+    // only in a banked source.
+    const auto sheet = pindrel({"--bank=2", "--metasprites=8x8", png, "walk"});
+    EXPECT_EQ(sheet.exit_status, 0) << sheet.err;
+    EXPECT_TRUE(sheet.out.starts_with("#pragma bank 2\n\n#include <gb/gb.h>\n"
+                                      "#include <gb/metasprites.h>\n\nBANKREF(walk)\n\n"
+                                      "const unsigned char walk[] = {\n"))
+        << sheet.out;
+    EXPECT_EQ(pindrel({png, "joypad"}).exit_status, 0);
+    for (const std::string name : {"joypad", "set_bkg_data", "LCDC_REG", "UBYTE", "uint8_t"}) {
+        expect_misuse(pindrel({"--bank=1", png, name}),
+                      "(;^_^) Oopsie! The name \"" + name +
+                          "\" is one that <gb/gb.h> declares, which a banked source includes.\n");
+    }
+}
+
+// Raw files: the tiles' and the map's bytes exactly as the arrays' values, written as --output
+// writes (whole, all of a run's files or none); with only raw files asked for, nothing on
+// standard output.
+TEST_F(Outputs, RawFiles) {
+    const bytes grey = scene();
+    const std::string png = write_png("scene.png", 24, 16, grey);
+    const auto tiles = model::tiles_of(grey, 24, 16);
+    const auto mapped = model::mapped_from(tiles, 0);
+    const auto as_text = [](const bytes& values) { return std::string(values.begin(), values.end()); };
+    const std::string plain = model::c_array("scene_tiles", model::joined(tiles));
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::string tiles;
+        std::string map; // none when empty
+    } cases[] = {
+        {{"--tiles-file=" + path("t.2bpp")}, "", as_text(model::joined(tiles)), ""},
+        {{"--map", "--tiles-file=" + path("t.2bpp"), "--map-file=" + path("t.tilemap")},
+         "",
+         as_text(model::joined(mapped.tiles)),
+         as_text(mapped.map)},
+        {{"--map", "--first-tile=9", "--map-file=" + path("t.tilemap")},
+         "",
+         "",
+         as_text(model::mapped_from(tiles, 9).map)},
+        {{"--tiles-file=" + path("t.2bpp"), "--output=" + path("out.c")},
+         "",
+         as_text(model::joined(tiles)),
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        for (const char* file : {"t.2bpp", "t.tilemap", "out.c"}) {
+            fs::remove(path(file));
+        }
+        auto args = c.args;
+        args.push_back(png);
+        const auto r = pindrel(args);
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(fs::exists(path("t.2bpp")) ? read(path("t.2bpp")) : "", c.tiles);
+        EXPECT_EQ(fs::exists(path("t.tilemap")) ? read(path("t.tilemap")) : "", c.map);
+        if (fs::exists(path("out.c"))) {
+            EXPECT_EQ(read(path("out.c")), plain);
+        }
+    }
+    // 1 bit a pixel: 8 bytes a tile, as the array.
+    const bytes two = [] {
+        bytes g = pattern(16, 8);
+        for (auto& v : g) {
+            v = v > 100 ? 255 : 0;
+        }
+        return g;
+    }();
+    ASSERT_EQ(pindrel({"--1bpp", "--tiles-file=" + path("t.1bpp"),
+                       write_png("two.png", 16, 8, two)})
+                  .exit_status,
+              0);
+    EXPECT_EQ(read(path("t.1bpp")), as_text(model::joined(model::one_bit(model::tiles_of(two, 16, 8)))));
+    // A refusal leaves the old files as they were, and nothing beside them.
+    write_file("t.2bpp", "old tiles");
+    write_file("t.tilemap", "old map");
+    bytes five = grey;
+    five.back() = 1;
+    const std::string refused = write_png("five.png", 24, 16, five);
+    const std::set<std::string> with_five = listing();
+    expect_failure(pindrel({"--map", "--tiles-file=" + path("t.2bpp"),
+                            "--map-file=" + path("t.tilemap"), refused}),
+                   colors_message);
+    EXPECT_EQ(read(path("t.2bpp")), "old tiles");
+    EXPECT_EQ(read(path("t.tilemap")), "old map");
+    EXPECT_EQ(listing(), with_five);
+    // One file that cannot be written: none of them is.
+    expect_failure(pindrel({"--map", "--tiles-file=" + path("t.2bpp"),
+                            "--map-file=" + path("nothere/t.tilemap"), png}),
+                   "(;^_^) Oopsie! Unable to write the output: " + path("nothere/t.tilemap") +
+                       " (No such file or directory).\n");
+    EXPECT_EQ(read(path("t.2bpp")), "old tiles");
+    EXPECT_EQ(listing(), with_five);
+}
+
 TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
     const std::string png = write_png("title.png", 8, 8, pattern(8, 8));
+    const auto bank_message = [](const std::string& word) {
+        return "(;^_^) Oopsie! The option " + word +
+               " takes a bank from 1 to 255 (255: the one GBDK's bank packer chooses).\n";
+    };
     const struct {
         std::vector<std::string> args;
         std::string message;
@@ -337,6 +465,19 @@ TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
         {{"--header", png}, "(;^_^) Oopsie! The option --header needs a value.\n"},
         {{"--output=a.c", "--header=a.c", png},
          "(;^_^) Oopsie! The options --output and --header name the same file, a.c.\n"},
+        {{"--map", "--tiles-file=t", "--map-file=t", png},
+         "(;^_^) Oopsie! The options --tiles-file and --map-file name the same file, t.\n"},
+        {{"--tiles-file=a.c", "--output=a.c", png},
+         "(;^_^) Oopsie! The options --output and --tiles-file name the same file, a.c.\n"},
+        {{"--map-file=t.tilemap", png}, "(;^_^) Oopsie! The option --map-file needs --map.\n"},
+        {{"--tiles-file", png}, "(;^_^) Oopsie! The option --tiles-file needs a value.\n"},
+        {{"--bank", png}, "(;^_^) Oopsie! The option --bank needs a value.\n"},
+        {{"--bank=0", png}, bank_message("--bank=0")},
+        {{"--bank=256", png}, bank_message("--bank=256")},
+        {{"--bank=-1", png}, bank_message("--bank=-1")},
+        {{"--bank=x", png}, bank_message("--bank=x")},
+        {{"--bank=", png}, bank_message("--bank=")},
+        {{"--bank=0255", png}, bank_message("--bank=0255")},
         {{"--header=title.h", png, "TITLE_H"},
          "(;^_^) Oopsie! The name \"TITLE_H\" is one the header defines as a macro.\n"},
         {{"--header=title.h", "--map=HERO_COUNT", png, "hero"},

@@ -33,6 +33,7 @@ export function optionWords(options, tilesetName = null) {
     ...(o.metasprites ? [`--metasprites=${bare(o.frameWidth)}x${bare(o.frameHeight)}`] : []),
     ...(o.metasprites && bare(o.pivot) !== '' ? [`--pivot=${bare(o.pivot)}`] : []),
     ...(o.metasprites && o.flips ? ['--flips'] : []),
+    ...(bare(o.bank) !== '' ? [`--bank=${bare(o.bank)}`] : []),
   ];
 }
 

@@ -386,6 +386,7 @@ typed('option-greys', 'greys');
 typed('option-frame-width', 'frameWidth');
 typed('option-frame-height', 'frameHeight');
 typed('option-pivot', 'pivot');
+typed('option-bank', 'bank');
 $('option-tileset').addEventListener('change', () => {
   setOptions({ tileset: $('option-tileset').value === '' ? null : Number($('option-tileset').value) });
 });

@@ -94,6 +94,7 @@ function optionsSummary(options, state) {
     ...(o.greys.trim() !== '' ? [`shades ${o.greys.trim()}`] : []),
     ...(o.metasprites ? [`frames ${o.frameWidth.trim()} × ${o.frameHeight.trim()}${o.flips ? ', flips' : ''}`] : []),
     ...(o.header ? ['header'] : []),
+    ...(o.bank.trim() !== '' ? [`bank ${o.bank.trim()}`] : []),
   ];
   return words.length > 0 ? words.join(', ') : 'none';
 }
@@ -180,6 +181,7 @@ function renderOptions(state, entry, ending) {
   field('option-pivot', dragged.pivot, sheet);
   check('option-flips', o.flips, sheet);
   check('option-header', o.header);
+  field('option-bank', o.bank);
   // A screen's tileset: another image of the list.
   const select = $('option-tileset');
   const choices = [['', 'none'], ...state.entries.filter((e) => !entry || e.id !== entry.id).map((e) => [String(e.id), e.fileName])];

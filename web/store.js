@@ -42,6 +42,7 @@ export const defaultOptions = {
   pivot: '', // "X,Y" as typed; the frame's centre when empty
   flips: false, // a mirrored tile drawn flipped
   header: false, // NAME.h too
+  bank: '', // the bank of a GBDK cartridge the source is in, as typed: none when empty
 };
 
 export const initialState = {

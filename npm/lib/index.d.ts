@@ -36,6 +36,9 @@ export interface ConvertOptions {
   pivot?: [number, number];
   /** --flips: with metasprites, a mirrored tile is the one before it, flipped. */
   flips?: boolean;
+  /** --bank=N: the source in bank N of a GBDK cartridge (1 to 255; 255: the one GBDK's bank
+   *  packer chooses), with `#pragma bank N` and `BANKREF(NAME)`. */
+  bank?: number;
 }
 
 /** One hardware sprite of a metasprite: its offset from the one before (the first's from the

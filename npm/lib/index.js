@@ -70,6 +70,7 @@ const known = {
   metasprites: { word: '--metasprites', type: 'text' },
   pivot: { word: '--pivot', type: 'pair' },
   flips: { word: '--flips', type: 'flag' },
+  bank: { word: '--bank', type: 'number' },
 };
 // What each type takes, as the messages say it.
 const takes = {
@@ -154,6 +155,9 @@ function wordsOf(given) {
   }
   if (set('flips')) {
     words.push('--flips');
+  }
+  if (set('bank')) {
+    words.push(`--bank=${given.bank}`);
   }
   let tileset = null;
   if (set('tileset')) {

@@ -6,7 +6,7 @@
 //
 // The query takes every option the library takes, in the command line's words:
 // `?gb&map&first-tile=96&1bpp&transparent&sprites=8x16&greys=255,170,85,0&metasprites=32x32&
-// pivot=16,31&flips&tileset=./font.png&name=title_tiles&header`. A word alone, or `=true`, is
+// pivot=16,31&flips&bank=255&tileset=./font.png&name=title_tiles&header`. A word alone, or `=true`, is
 // true; `=false` is false. The module's default export is the C source's text; it exports
 // `text`, `tiles` and, with a map, `map` (Uint8Arrays), `width`, `height`, with a header
 // `header`, with metasprites `frames`. A refused image, or options the library does not take,
@@ -30,6 +30,7 @@ const words = {
   header: ['header', 'name'],
   name: ['name', 'text'],
   tileset: ['tileset', 'file'],
+  bank: ['bank', 'number'],
 };
 const flag = (value) => (value === '' || value === 'true' ? true : value === 'false' ? false : value);
 const number = (value) => (/^-?\d+$/.test(value) ? Number(value) : value);

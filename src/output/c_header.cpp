@@ -3,7 +3,8 @@
 namespace pindrel {
 
 std::string c_header(const std::string& guard, std::string_view includes,
-                     std::span<const c_define> defines, std::span<const c_declaration> arrays) {
+                     std::span<const c_define> defines, std::string_view references,
+                     std::span<const c_declaration> arrays) {
     std::string text = "#ifndef " + guard + "\n#define " + guard + "\n\n";
     if (!includes.empty()) {
         text.append(includes).append("\n");
@@ -11,7 +12,7 @@ std::string c_header(const std::string& guard, std::string_view includes,
     for (const auto& define : defines) {
         text += "#define " + define.name + " " + std::to_string(define.value) + "\n";
     }
-    text += "\n";
+    text.append("\n").append(references);
     for (const auto& array : arrays) {
         text +=
             "extern " + array.type + " " + array.name + "[" + std::to_string(array.size) + "];\n";

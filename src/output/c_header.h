@@ -28,8 +28,10 @@ struct c_declaration {
     std::string type = "const unsigned char"; // of an element
 };
 
-// `includes`: lines before the macros, such as "#include <gb/metasprites.h>\n".
+// `includes`: lines before the macros, such as "#include <gb/metasprites.h>\n"; `references`:
+// text before the arrays' declarations, such as "BANKREF_EXTERN(title_tiles)\n\n".
 std::string c_header(const std::string& guard, std::string_view includes,
-                     std::span<const c_define> defines, std::span<const c_declaration> arrays);
+                     std::span<const c_define> defines, std::string_view references,
+                     std::span<const c_declaration> arrays);
 
 } // namespace pindrel

@@ -22,17 +22,9 @@ void append_number(std::string& text, std::int32_t number) {
 
 } // namespace
 
-std::string frame_name(std::string_view base, std::size_t k) {
-    return std::string(base).append("_metasprite").append(std::to_string(k));
-}
-
-std::string frames_name(std::string_view base) {
-    return std::string(base).append("_metasprites");
-}
-
 void metasprite_writer::frame(std::span<const sprite_item> items) {
     constexpr char digits[] = "0123456789ABCDEF";
-    text_.append("const metasprite_t ").append(frame_name(base_, frames_++)).append("[] = {\n");
+    text_.append("const metasprite_t ").append(frame_name(frames_++)).append("[] = {\n");
     for (const auto& item : items) {
         const char props[] = {'0', 'x', digits[item.props >> 4], digits[item.props & 15], ')',
                               ',', '\n'};
@@ -50,12 +42,12 @@ void metasprite_writer::frame(std::span<const sprite_item> items) {
 
 void metasprite_writer::finish() {
     text_.append("const metasprite_t* const ")
-        .append(frames_name(base_))
+        .append(frames_name_)
         .append("[")
         .append(std::to_string(frames_))
         .append("] = {\n");
     for (std::size_t k = 0; k < frames_; ++k) {
-        text_.append("\t").append(frame_name(base_, k)).append(k + 1 < frames_ ? ",\n" : "\n");
+        text_.append("\t").append(frame_name(k)).append(k + 1 < frames_ ? ",\n" : "\n");
         flush_if_full(text_, out_);
     }
     text_.append("};\n");

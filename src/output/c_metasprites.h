@@ -31,21 +31,21 @@ struct sprite_item {
 
 inline constexpr std::string_view metasprites_include = "#include <gb/metasprites.h>\n";
 
-// The name of frame k's table, and of the table of frames, for the base name.
-std::string frame_name(std::string_view base, std::size_t k);
-std::string frames_name(std::string_view base);
-
 // Writes the tables as they come, frame by frame, in blocks; then, on `finish`, the table of
-// the frames.
+// the frames. Frame k's table is named `frame_prefix` and k; the table of the frames, `frames`.
 class metasprite_writer {
   public:
-    metasprite_writer(std::FILE* out, std::string_view base) : out_(out), base_(base) {}
+    metasprite_writer(std::FILE* out, std::string_view frame_prefix, std::string_view frames)
+        : out_(out), frame_prefix_(frame_prefix), frames_name_(frames) {}
     void frame(std::span<const sprite_item> items);
     void finish();
 
   private:
+    std::string frame_name(std::size_t k) const { return frame_prefix_ + std::to_string(k); }
+
     std::FILE* out_;
-    std::string base_;
+    std::string frame_prefix_;
+    std::string frames_name_;
     std::string text_;
     std::size_t frames_ = 0;
 };

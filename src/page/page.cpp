@@ -110,7 +110,7 @@ int pindrel_write(page_result* result, char* name, std::size_t name_size, char* 
     if (const auto wrong = pindrel::check_names(asked)) {
         return pindrel::tell_misuse(wrong, stderr);
     }
-    const int status = pindrel::report(asked, result->conversion, stdout, nullptr, stderr);
+    const int status = pindrel::report(asked, result->conversion, {stdout}, stderr);
     if (status == 0 && !asked.header_path.empty()) {
         result->header = pindrel::header_text(asked, result->conversion);
     }

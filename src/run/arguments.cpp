@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "run/c_names.h"
-#include "run/header.h"
+#include "run/names.h"
 
 namespace pindrel {
 
@@ -104,10 +104,29 @@ bool number_pair(const std::string& text, char between, std::int32_t& a, std::in
            small_number(text.substr(at + 1), b);
 }
 
-option_words wrong(misuse what, std::string subject) {
+option_words wrong(misuse what, std::string subject, std::string detail = "") {
     option_words read;
-    read.wrong = {what, std::move(subject)};
+    read.wrong = {what, std::move(subject), std::move(detail)};
     return read;
+}
+
+// Two of the files a run writes that are one: the first such pair, in the options' order.
+std::optional<problem> same_files(const option_words& read) {
+    const std::pair<const char*, const std::string*> files[] = {
+        {"--output", &read.output_path},
+        {"--header", &read.header_path},
+        {"--tiles-file", &read.tiles_path},
+        {"--map-file", &read.map_path},
+    };
+    for (std::size_t a = 0; a < std::size(files); ++a) {
+        for (std::size_t b = a + 1; b < std::size(files); ++b) {
+            if (!files[a].second->empty() && *files[a].second == *files[b].second) {
+                return problem{misuse::same_files, *files[a].second,
+                               std::string(files[a].first) + " and " + files[b].first};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -139,13 +158,23 @@ option_words read_options(std::span<const std::string> words) {
                 return read;
             }
             (name == "--1bpp" ? read.options.form.one_bit : read.options.transparent) = true;
-        } else if (name == "--output" || name == "--header" || name == "--tileset") {
+        } else if (name == "--output" || name == "--header" || name == "--tileset" ||
+                   name == "--tiles-file" || name == "--map-file") {
             if (value.empty()) {
                 return wrong(misuse::needs_value, name);
             }
-            (name == "--output"   ? read.output_path
-             : name == "--header" ? read.header_path
-                                  : read.tileset_path) = value;
+            (name == "--output"       ? read.output_path
+             : name == "--header"     ? read.header_path
+             : name == "--tiles-file" ? read.tiles_path
+             : name == "--map-file"   ? read.map_path
+                                      : read.tileset_path) = value;
+        } else if (name == "--bank") {
+            if (!valued) {
+                return wrong(misuse::needs_value, name);
+            }
+            if (!tile_number(value, read.bank) || read.bank == 0) {
+                return wrong(misuse::not_a_bank, word);
+            }
         } else if (name == "--flips") {
             if (valued) {
                 return wrong(misuse::takes_no_value, name);
@@ -210,8 +239,11 @@ option_words read_options(std::span<const std::string> words) {
     if (read.options.map && read.options.form.tall_sprites) {
         return wrong(misuse::map_with_tall_sprites, "--map");
     }
-    if (!read.output_path.empty() && read.output_path == read.header_path) {
-        return wrong(misuse::same_files, read.output_path);
+    if (auto both = same_files(read)) {
+        return wrong(misuse::same_files, std::move(both->subject), std::move(both->detail));
+    }
+    if (!read.map_path.empty() && !read.options.map) {
+        return wrong(misuse::map_file_without_map, "--map-file");
     }
     if (!read.tileset_path.empty() && !read.options.map) {
         return wrong(misuse::tileset_without_map, "--tileset");
@@ -247,7 +279,7 @@ problem check_header(const request& asked) {
     if (asked.header_path.empty()) {
         return {};
     }
-    const auto macros = header_macros(asked);
+    const auto macros = names_of(asked).macros;
     for (const std::string& name : {asked.array_name, asked.map_name}) {
         if (std::find(macros.begin(), macros.end(), name) != macros.end()) {
             return {misuse::header_macro_name, name};
@@ -274,13 +306,25 @@ problem check_names(const request& asked) {
     if (auto wrong_name = check(asked.array_name)) {
         return wrong_name;
     }
-    if (asked.options.metasprites && declared_for_metasprites(asked.array_name)) {
-        return {misuse::metasprites_header_name, asked.array_name};
+    const auto included = [&asked](const std::string& name) -> problem {
+        if (asked.options.metasprites && declared_for_metasprites(name)) {
+            return {misuse::metasprites_header_name, name};
+        }
+        if (asked.bank != 0 && declared_for_banks(name)) {
+            return {misuse::bank_header_name, name};
+        }
+        return {};
+    };
+    if (auto wrong_name = included(asked.array_name)) {
+        return wrong_name;
     }
     if (!asked.options.map) {
         return check_header(asked);
     }
     if (auto wrong_name = check(asked.map_name)) {
+        return wrong_name;
+    }
+    if (auto wrong_name = included(asked.map_name)) {
         return wrong_name;
     }
     if (asked.map_name == asked.array_name) {
@@ -298,7 +342,10 @@ request request_for(const std::string& image_path, const std::string& array_name
             read.options,
             read.output_path,
             read.header_path,
-            read.tileset_path};
+            read.tileset_path,
+            read.tiles_path,
+            read.map_path,
+            read.bank};
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert/convert.h"
@@ -26,7 +27,7 @@ enum class misuse {
     reserved_name,     // a name C or its compilers reserve
     option_as_name,    // a name that begins with "--": options go before the image
     same_names,        // the map named as the array
-    same_files,        // --output and --header name one file
+    same_files,        // two of the files a run writes are one (`detail` says which options)
     header_macro_name, // a name the header defines as a macro
     not_a_grey_list,   // --greys: not distinct greys from 0 to 255, separated by commas
     too_many_greys,    // --greys: more greys than the colours hold
@@ -36,14 +37,22 @@ enum class misuse {
     needs_metasprites, // --pivot or --flips without --metasprites
     map_with_metasprites,
     metasprites_header_name, // a name <gb/metasprites.h> declares, with --metasprites
+    bank_header_name,        // a name <gb/gb.h> declares, with --bank
     too_many_arguments,      // more than an image and a name after the options
     option_after_image,      // an option-looking word after the image
     not_alone,               // --help or --version with other words
+    not_a_bank,              // --bank: not a bank from 1 to 255
+    map_file_without_map,    // --map-file without --map
 };
 
 struct problem {
+    problem() = default;
+    problem(misuse what_, std::string subject_ = "", std::string detail_ = "")
+        : what(what_), subject(std::move(subject_)), detail(std::move(detail_)) {}
+
     misuse what = misuse::none;
     std::string subject; // the option or the name it is with, as typed
+    std::string detail;  // of two files that are one: the options that name them
     explicit operator bool() const { return what != misuse::none; }
 };
 
@@ -58,6 +67,9 @@ struct option_words {
     std::string output_path;  // --output=FILE: the C source to FILE, not standard output
     std::string header_path;  // --header=FILE: a header too
     std::string tileset_path; // --tileset=IMAGE: its tiles numbered first
+    std::string tiles_path;   // --tiles-file=FILE: the tile bytes, raw
+    std::string map_path;     // --map-file=FILE: the map's bytes, raw
+    unsigned bank = 0;        // --bank=N: the source in bank N of a GBDK cartridge; 0: none
     problem wrong;
 };
 option_words read_options(std::span<const std::string> words);
@@ -75,14 +87,17 @@ struct request {
     std::string output_path;  // where the C source goes; standard output when empty
     std::string header_path;  // where the header goes; none when empty
     std::string tileset_path; // the image whose tiles a map numbers first; none when empty
+    std::string tiles_path;   // where the tile bytes go, raw; none when empty
+    std::string map_path;     // where the map's bytes go, raw; none when empty
+    unsigned bank = 0;        // the bank the source is in (1 to 255); 0 for none
     // The images come as bytes from the caller (the web page, the library), named by their files'
     // names, rather than from files the tool opens: a refusal says what was wrong with the
     // bytes, for nothing was opened.
     bool handed_bytes = false;
 };
 
-// The names must make C: each a C identifier that C does not reserve, two different ones, and
-// none a macro of the header.
+// The names must make C: each a C identifier that C does not reserve, two different ones, none
+// a macro of the header, nor a name that a header the source includes declares.
 problem check_names(const request& asked);
 
 enum class action {

@@ -18,4 +18,9 @@ bool reserved_in_c(std::string_view name);
 // metasprite type, its functions and macros, and <stdint.h>'s types and limits.
 bool declared_for_metasprites(std::string_view name);
 
+// A name that the header a banked source includes for its bank's macros, <gb/gb.h>, declares:
+// GBDK's functions, macros, variables and types for the Game Boy, the hardware's registers
+// (<gb/hardware.h>), and <stdint.h>'s and <types.h>'s names.
+bool declared_for_banks(std::string_view name);
+
 } // namespace pindrel

@@ -1,83 +1,57 @@
 #include "run/header.h"
 
+#include "output/c_bank.h"
 #include "output/c_header.h"
 #include "output/c_metasprites.h"
-#include "platform/platform.h"
+#include "run/names.h"
 
 namespace pindrel {
 
-namespace {
-
-std::string in_capitals(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
-            c = '_';
-        }
-    }
-    return text;
-}
-
-// The #defines, with their values where there is a conversion (0 where there is none).
-std::vector<c_define> defines_of(const request& asked, const conversion* result) {
-    const grey_image image = result ? result->image() : grey_image{};
-    const std::uint64_t count = result ? result->tiles.size() / asked.options.form.tile_size() : 0;
-    std::vector<c_define> defines{{in_capitals(asked.array_name) + "_COUNT", count}};
-    if (asked.options.map) {
-        // Where the array's tiles go: after the tileset's, which are numbered first.
-        defines.push_back({in_capitals(asked.array_name) + "_START",
-                           asked.options.first_tile + (result ? result->tileset_tiles : 0)});
-        const std::string map = in_capitals(asked.map_name);
-        defines.push_back({map + "_WIDTH", static_cast<std::uint64_t>(image.width) / 8});
-        defines.push_back({map + "_HEIGHT", static_cast<std::uint64_t>(image.height) / 8});
-        defines.push_back({map + "_FIRST_TILE", asked.options.first_tile});
-    }
-    if (asked.options.metasprites) {
-        defines.push_back({in_capitals(frames_name(metasprite_base(asked.array_name))) + "_COUNT",
-                           result ? result->frames.size() : 0});
-    }
-    return defines;
-}
-
-} // namespace
-
-std::string include_guard(const std::string& header_path) {
-    const auto folder_end = header_path.find_last_of(platform::folder_separators());
-    std::string guard = in_capitals(header_path.substr(folder_end + 1));
-    if (guard.empty() || (guard[0] >= '0' && guard[0] <= '9')) {
-        guard = "_" + guard;
-    }
-    return guard.ends_with("_H") ? guard : guard + "_H";
-}
-
-std::vector<std::string> header_macros(const request& asked) {
-    std::vector<std::string> macros{include_guard(asked.header_path)};
-    for (const auto& define : defines_of(asked, nullptr)) {
-        macros.push_back(define.name);
-    }
-    return macros;
-}
-
 std::string header_text(const request& asked, const conversion& result) {
+    const output_names names = names_of(asked);
+    const auto& options = asked.options;
+    const grey_image image = result.image();
+    std::vector<c_define> defines{{names.count, result.tiles.size() / options.form.tile_size()}};
+    if (options.map) {
+        // Where the array's tiles go: after the tileset's, which are numbered first.
+        defines.push_back({names.start, options.first_tile + result.tileset_tiles});
+        defines.push_back({names.map_width, static_cast<std::uint64_t>(image.width) / 8});
+        defines.push_back({names.map_height, static_cast<std::uint64_t>(image.height) / 8});
+        defines.push_back({names.map_first_tile, options.first_tile});
+    }
+    if (const auto& sheet = options.metasprites) {
+        const auto value = [](std::int32_t v) { return static_cast<std::uint64_t>(v); };
+        defines.push_back({names.frames_count, result.frames.size()});
+        defines.push_back({names.frame_width, value(sheet->width)});
+        defines.push_back({names.frame_height, value(sheet->height)});
+        defines.push_back({names.pivot_x, value(sheet->pivot_x)});
+        defines.push_back({names.pivot_y, value(sheet->pivot_y)});
+        defines.push_back({names.tile_height, options.form.tall_sprites ? 16u : 8u});
+    }
     std::vector<c_declaration> arrays;
     if (!result.tiles.empty()) { // none, where every tile is the tileset's
-        arrays.push_back({asked.array_name, result.tiles.size()});
+        arrays.push_back({names.array, result.tiles.size()});
     }
-    if (asked.options.metasprites) {
-        const std::string base = metasprite_base(asked.array_name);
+    if (options.metasprites) {
         for (std::size_t k = 0; k < result.frames.size(); ++k) {
             arrays.push_back(
-                {frame_name(base, k), result.frames[k].size() + 1, "const metasprite_t"});
+                {names.frame(k), result.frames[k].size() + 1, "const metasprite_t"});
         }
-        arrays.push_back({frames_name(base), result.frames.size(), "const metasprite_t* const"});
+        arrays.push_back({names.frames, result.frames.size(), "const metasprite_t* const"});
     }
-    if (asked.options.map) {
-        arrays.push_back({asked.map_name, result.map.size()});
+    if (options.map) {
+        arrays.push_back({names.map, result.map.size()});
     }
-    return c_header(include_guard(asked.header_path),
-                    asked.options.metasprites ? metasprites_include : "",
-                    defines_of(asked, &result), arrays);
+    std::string includes;
+    std::string references;
+    if (asked.bank != 0) {
+        includes.append(bank_include);
+        references = bank_reference_extern(names.array);
+    }
+    if (options.metasprites) {
+        includes.append(metasprites_include);
+    }
+    return c_header(names.guard, includes, defines, references, arrays);
 }
 
 } // namespace pindrel

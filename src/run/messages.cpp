@@ -108,7 +108,7 @@ std::string message_for(const problem& wrong) {
     case misuse::same_names:
         return filled(text::same_names, {wrong.subject});
     case misuse::same_files:
-        return filled(text::same_files, {wrong.subject});
+        return filled(text::same_files, {wrong.detail, wrong.subject});
     case misuse::header_macro_name:
         return filled(text::header_macro_name, {wrong.subject});
     case misuse::not_a_grey_list:
@@ -133,6 +133,12 @@ std::string message_for(const problem& wrong) {
         return filled(text::option_after_image, {wrong.subject});
     case misuse::not_alone:
         return filled(text::not_alone, {wrong.subject});
+    case misuse::not_a_bank:
+        return filled(text::not_a_bank, {wrong.subject});
+    case misuse::map_file_without_map:
+        return text::map_file_without_map;
+    case misuse::bank_header_name:
+        return filled(text::bank_header_name, {wrong.subject});
     case misuse::none:
         break;
     }

@@ -61,12 +61,21 @@ inline constexpr const char* options =
     "\t--flips\t\twith --metasprites: a tile that mirrors one before\n"
     "\t\t\tit is that tile, flipped\n"
     "\t--output=FILE\tthe C source to FILE, not standard output: written\n"
-    "\t\t\twhole, only when the image converts\n"
+    "\t\t\twhole, only when the image converts (a device or\n"
+    "\t\t\ta FIFO is written into)\n"
     "\t--header=FILE\ta header too: each array's extern declaration\n"
     "\t\t\twith its size, and #defines of NAME_COUNT (tiles)\n"
-    "\t\t\tand, with a map, MAPNAME_WIDTH, MAPNAME_HEIGHT and\n"
-    "\t\t\tMAPNAME_FIRST_TILE; with --metasprites,\n"
-    "\t\t\tBASE_METASPRITES_COUNT (frames)\n"
+    "\t\t\tand, with a map, NAME_START (where the tiles go),\n"
+    "\t\t\tMAPNAME_WIDTH, MAPNAME_HEIGHT, MAPNAME_FIRST_TILE;\n"
+    "\t\t\twith --metasprites, BASE_METASPRITES_COUNT (frames),\n"
+    "\t\t\tBASE_FRAME_WIDTH, BASE_FRAME_HEIGHT, BASE_PIVOT_X,\n"
+    "\t\t\tBASE_PIVOT_Y and BASE_TILE_HEIGHT (8 or 16)\n"
+    "\t--bank=N\tthe source in bank N of a GBDK cartridge (1 to\n"
+    "\t\t\t255; 255: GBDK's bank packer chooses), with\n"
+    "\t\t\tBANKREF(NAME); BANKREF_EXTERN(NAME) in the header\n"
+    "\t--tiles-file=FILE\tthe tile bytes to FILE, raw\n"
+    "\t--map-file=FILE\twith --map: the map's bytes to FILE, raw; with\n"
+    "\t\t\tonly raw files, nothing on standard output\n"
     "\t--version\tthe version, and the decoder's\n"
     "\t--help, -h\tthis text and these options\n";
 
@@ -118,8 +127,9 @@ inline constexpr const char* option_as_name =
     "(;^_^) Oopsie! The name \"%s\" is an option: options go before the image.\n";
 inline constexpr const char* same_names =
     "(;^_^) Oopsie! The array and its map are both named \"%s\".\n";
+// The two options, then the file.
 inline constexpr const char* same_files =
-    "(;^_^) Oopsie! The options --output and --header name the same file, %s.\n";
+    "(;^_^) Oopsie! The options %s name the same file, %s.\n";
 inline constexpr const char* header_macro_name =
     "(;^_^) Oopsie! The name \"%s\" is one the header defines as a macro.\n";
 inline constexpr const char* not_a_grey_list =
@@ -148,6 +158,14 @@ inline constexpr const char* too_many_arguments =
 inline constexpr const char* option_after_image =
     "(;^_^) Oopsie! The option %s comes after the image: options go before the image.\n";
 inline constexpr const char* not_alone = "(;^_^) Oopsie! The option %s goes alone.\n";
+inline constexpr const char* not_a_bank =
+    "(;^_^) Oopsie! The option %s takes a bank from 1 to 255 (255: the one GBDK's bank packer "
+    "chooses).\n";
+inline constexpr const char* map_file_without_map =
+    "(;^_^) Oopsie! The option --map-file needs --map.\n";
+inline constexpr const char* bank_header_name =
+    "(;^_^) Oopsie! The name \"%s\" is one that <gb/gb.h> declares, which a banked source "
+    "includes.\n";
 // A sheet's size, then a frame's.
 inline constexpr const char* not_whole_frames =
     "(;^_^) Oopsie! The image of %sx%s pixels is not a whole number of %sx%s frames.\n";

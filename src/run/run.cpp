@@ -1,13 +1,14 @@
 #include "run/run.h"
 
 #include <cerrno>
+#include <functional>
 
 #include "input/input.h"
-#include "output/c_array.h"
-#include "output/c_metasprites.h"
 #include "platform/platform.h"
 #include "run/header.h"
 #include "run/messages.h"
+#include "run/names.h"
+#include "run/source.h"
 
 namespace pindrel {
 
@@ -72,43 +73,40 @@ int check_written(std::FILE* stream, const std::string& path, std::FILE* err) {
 
 } // namespace
 
-int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* header,
+int report(const request& asked, const conversion& result, const output_streams& to,
            std::FILE* err) {
     if (result.what != conversion::outcome::converted) {
         std::fputs(message_for(result, asked).c_str(), err);
         return exit_failure;
     }
-    if (asked.options.metasprites) {
-        std::fwrite(metasprites_include.data(), 1, metasprites_include.size(), out);
-    }
-    // None where every tile is a tileset's, or every frame of a sheet empty: C has no empty array.
-    if (!result.tiles.empty()) {
-        write_c_array(out, asked.array_name, result.tiles);
-    }
-    if (asked.options.metasprites) {
-        metasprite_writer tables(out, metasprite_base(asked.array_name));
-        std::vector<sprite_item> items;
-        for (std::size_t k = 0; k < result.frames.size(); ++k) {
-            items.clear();
-            for (const auto& item : result.frames[k]) {
-                items.push_back({item.dy, item.dx, item.tile, item.props});
-            }
-            tables.frame(items);
+    const output_names names = names_of(asked);
+    const auto text = [](const std::string& written) {
+        return [written](std::FILE* stream) {
+            std::fwrite(written.data(), 1, written.size(), stream);
+        };
+    };
+    const auto raw = [](std::span<const std::uint8_t> bytes) {
+        return [bytes](std::FILE* stream) { std::fwrite(bytes.data(), 1, bytes.size(), stream); };
+    };
+    // Each output asked for, written and checked in turn.
+    const struct {
+        std::FILE* stream;
+        const std::string& path;
+        std::function<void(std::FILE*)> write;
+    } outputs[] = {
+        {to.source, asked.output_path,
+         [&](std::FILE* stream) { write_source(stream, asked, names, result); }},
+        {to.header, asked.header_path,
+         to.header ? text(header_text(asked, result)) : std::function<void(std::FILE*)>()},
+        {to.tiles, asked.tiles_path, raw(result.tiles)},
+        {to.map, asked.map_path, raw(result.map)},
+    };
+    for (const auto& output : outputs) {
+        if (!output.stream) {
+            continue;
         }
-        tables.finish();
-    }
-    if (asked.options.map) {
-        // A row of the map a line.
-        write_c_array(out, asked.map_name, result.map,
-                      static_cast<std::size_t>(result.image().width / 8));
-    }
-    if (const int status = check_written(out, asked.output_path, err); status != exit_ok) {
-        return status;
-    }
-    if (header) {
-        const std::string text = header_text(asked, result);
-        std::fwrite(text.data(), 1, text.size(), header);
-        if (const int status = check_written(header, asked.header_path, err); status != exit_ok) {
+        output.write(output.stream);
+        if (const int status = check_written(output.stream, output.path, err); status != exit_ok) {
             return status;
         }
     }
@@ -118,14 +116,25 @@ int report(const request& asked, const conversion& result, std::FILE* out, std::
 
 int convert_and_write(const request& asked, const request_bytes& bytes, std::FILE* out,
                       std::FILE* err) {
+    // The files asked for, in the options' order, and where each one's stream goes.
+    output_streams to;
     std::vector<std::string> paths;
-    for (const std::string& path : {asked.output_path, asked.header_path}) {
-        if (!path.empty()) {
-            paths.push_back(path);
+    std::vector<std::FILE**> streams;
+    for (const auto& [path, stream] : {std::pair{&asked.output_path, &to.source},
+                                       {&asked.header_path, &to.header},
+                                       {&asked.tiles_path, &to.tiles},
+                                       {&asked.map_path, &to.map}}) {
+        if (!path->empty()) {
+            paths.push_back(*path);
+            streams.push_back(stream);
         }
     }
+    // Standard output takes the C source, unless it goes to a file or only raw files are asked
+    // for.
+    const bool raw_only = asked.output_path.empty() && (!asked.tiles_path.empty() ||
+                                                        !asked.map_path.empty());
     if (!bytes.image || (!asked.tileset_path.empty() && !bytes.tileset)) {
-        return report(asked, convert_request(asked, bytes), out, nullptr, err);
+        return report(asked, convert_request(asked, bytes), {raw_only ? nullptr : out}, err);
     }
     const auto tell = [&](const platform::write_failure& failure) {
         std::fputs(unable_to_write(paths[failure.file], failure.error).c_str(), err);
@@ -139,9 +148,13 @@ int convert_and_write(const request& asked, const request_bytes& bytes, std::FIL
         }
     }
     const conversion result = convert_request(asked, bytes, &files);
-    std::FILE* source = asked.output_path.empty() ? out : files.stream(0);
-    std::FILE* header = asked.header_path.empty() ? nullptr : files.stream(paths.size() - 1);
-    const int status = report(asked, result, source, header, err);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        *streams[i] = files.stream(i);
+    }
+    if (asked.output_path.empty() && !raw_only) {
+        to.source = out;
+    }
+    const int status = report(asked, result, to, err);
     if (status == exit_ok && !paths.empty()) {
         if (const auto failure = files.commit()) {
             return tell(*failure);

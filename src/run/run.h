@@ -43,15 +43,25 @@ conversion convert_request(const request& asked, const request_bytes& bytes,
 // Misuse, told on `err`. Returns the exit status.
 int tell_misuse(const problem& wrong, std::FILE* err);
 
-// A conversion's end: its arrays on `out` and, where a header is asked for, the header on
-// `header`; or the one message on `err`. Returns the exit status.
-int report(const request& asked, const conversion& result, std::FILE* out, std::FILE* header,
+// Where a conversion's outputs go, each where it is asked for: the C source, the header, and the
+// raw tile and map bytes.
+struct output_streams {
+    std::FILE* source = nullptr;
+    std::FILE* header = nullptr;
+    std::FILE* tiles = nullptr;
+    std::FILE* map = nullptr;
+};
+
+// A conversion's end: each of its outputs on its stream, and a note on `err` where there is one;
+// or the one message on `err`. Returns the exit status.
+int report(const request& asked, const conversion& result, const output_streams& to,
            std::FILE* err);
 
 // The image a request names, given its bytes, converted and written where the request says:
-// the C source on `out` or, with --output, to its file; the header, with --header, to its
-// file. A file is written whole and named into place only when the conversion succeeds, and
-// the header with it. Returns the exit status.
+// the C source on `out` or, with --output, to its file (and nowhere, where only raw files are
+// asked for); the header and the raw files each to its file. The files are written whole and
+// named into place only when the conversion succeeds, all of them or none. Returns the exit
+// status.
 int convert_and_write(const request& asked, const request_bytes& bytes, std::FILE* out,
                       std::FILE* err);
 

@@ -63,6 +63,7 @@ const optionSets = [
   [{ transparent: true }, ['--transparent']],
   [{ greys: [255, 170, 85, 0] }, ['--greys=255,170,85,0']],
   [{ metasprites: '16x16', pivot: [0, 16], flips: true }, ['--metasprites=16x16', '--pivot=0,16', '--flips']],
+  [{ map: true, bank: 255 }, ['--map', '--bank=255']],
 ];
 
 test('every image the project holds: the command line\'s bytes, message and status, under each option', async () => {
@@ -163,6 +164,8 @@ test('options are checked by type; any bytes are taken; a refusal resolves', asy
     [{ greys: '0,255' }, 'The option greys takes an array of greys (numbers).'],
     [{ pivot: [1] }, 'The option pivot takes two numbers, [X, Y].'],
     [{ name: 7 }, 'The option name takes a string.'],
+    [{ bank: '3' }, 'The option bank takes a whole number.'],
+    [{ bank: 0 }, 'The option bank takes a bank from 1 to 255 (255: the one GBDK\'s bank packer chooses).'],
     [{ tileset: 'font.png', map: true }, 'The option tileset takes the bytes of an image, or { bytes, fileName }.'],
   ];
   for (const [options, message] of cases) {

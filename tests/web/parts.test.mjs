@@ -251,7 +251,7 @@ test('a frame drawn back: the items added up from the pivot, flipped as their bi
 test('the options as the command line\'s words: only those that mean something together, spaces gone', () => {
   const none = {
     map: false, firstTile: '0', tileset: null, tallSprites: false, oneBit: false, transparent: false, greys: '',
-    metasprites: false, frameWidth: '', frameHeight: '', pivot: '', flips: false, header: false,
+    metasprites: false, frameWidth: '', frameHeight: '', pivot: '', flips: false, header: false, bank: '',
   };
   const cases = [
     [{}, [], []],
@@ -263,6 +263,7 @@ test('the options as the command line\'s words: only those that mean something t
     [{ tallSprites: true, oneBit: true, transparent: true, greys: '255, 0' }, [], ['--sprites=8x16', '--1bpp', '--transparent', '--greys=255,0']],
     [{ metasprites: true, frameWidth: '32', frameHeight: '16', pivot: '4, 8', flips: true }, [], ['--metasprites=32x16', '--pivot=4,8', '--flips']],
     [{ pivot: '4,8', flips: true, header: true }, [], []],
+    [{ map: true, bank: ' 255 ' }, [], ['--map', '--bank=255']],
   ];
   for (const [change, rest, words] of cases) {
     assert.deepEqual(optionWords({ ...none, ...change }, ...rest), words, JSON.stringify(change));
@@ -272,7 +273,7 @@ test('the options as the command line\'s words: only those that mean something t
 test('two sprite sheets whose tables would share a name are named apart', () => {
   const options = {
     map: false, firstTile: '0', tileset: null, tallSprites: false, oneBit: false, transparent: false,
-    greys: '', metasprites: true, frameWidth: '16', frameHeight: '16', pivot: '', flips: false,
+    greys: '', metasprites: true, frameWidth: '16', frameHeight: '16', pivot: '', flips: false, bank: '',
   };
   const entry = (id, typed) => ({ id, typed, fileName: `${id}.png`, options, at: 0, versions: [{ serial: id }] });
   const state = { entries: [entry(1, 'hero_tiles'), entry(2, 'hero'), entry(3, 'hero_2_tiles')], mapNames: {} };

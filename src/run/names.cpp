@@ -1,0 +1,70 @@
+#include "run/names.h"
+
+#include "platform/platform.h"
+
+namespace pindrel {
+
+namespace {
+
+// A name in capitals, every character but letters and digits made "_".
+std::string in_capitals(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            c = '_';
+        }
+    }
+    return text;
+}
+
+// The guard: FILE's name, without its folder, in capitals, "_H" added where it does not end so
+// ("title.h" gives TITLE_H), "_" before a leading digit.
+std::string include_guard(const std::string& header_path) {
+    const auto folder_end = header_path.find_last_of(platform::folder_separators());
+    std::string guard = in_capitals(header_path.substr(folder_end + 1));
+    if (guard.empty() || (guard[0] >= '0' && guard[0] <= '9')) {
+        guard = "_" + guard;
+    }
+    return guard.ends_with("_H") ? guard : guard + "_H";
+}
+
+} // namespace
+
+output_names names_of(const request& asked) {
+    output_names names;
+    names.array = asked.array_name;
+    names.map = asked.map_name;
+    names.base = metasprite_base(asked.array_name);
+    names.frame_prefix = names.base + "_metasprite";
+    names.frames = names.base + "_metasprites";
+    names.guard = include_guard(asked.header_path);
+    const std::string array = in_capitals(names.array);
+    const std::string map = in_capitals(names.map);
+    const std::string base = in_capitals(names.base);
+    names.count = array + "_COUNT";
+    names.start = array + "_START";
+    names.map_width = map + "_WIDTH";
+    names.map_height = map + "_HEIGHT";
+    names.map_first_tile = map + "_FIRST_TILE";
+    names.frames_count = in_capitals(names.frames) + "_COUNT";
+    names.frame_width = base + "_FRAME_WIDTH";
+    names.frame_height = base + "_FRAME_HEIGHT";
+    names.pivot_x = base + "_PIVOT_X";
+    names.pivot_y = base + "_PIVOT_Y";
+    names.tile_height = base + "_TILE_HEIGHT";
+
+    names.macros = {names.guard, names.count};
+    if (asked.options.map) {
+        names.macros.insert(names.macros.end(),
+                            {names.start, names.map_width, names.map_height, names.map_first_tile});
+    }
+    if (asked.options.metasprites) {
+        names.macros.insert(names.macros.end(),
+                            {names.frames_count, names.frame_width, names.frame_height,
+                             names.pivot_x, names.pivot_y, names.tile_height});
+    }
+    return names;
+}
+
+} // namespace pindrel

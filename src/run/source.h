@@ -1,0 +1,17 @@
+// The C source of a conversion, as the command line writes it: with a bank, its pragma, the
+// header its macros come from and its reference; with a sprite sheet, <gb/metasprites.h>; the
+// tiles array; a sheet's tables; the map. The names are names_of's (names.h).
+#pragma once
+
+#include <cstdio>
+
+#include "convert/convert.h"
+#include "run/arguments.h"
+#include "run/names.h"
+
+namespace pindrel {
+
+void write_source(std::FILE* out, const request& asked, const output_names& names,
+                  const conversion& result);
+
+} // namespace pindrel
