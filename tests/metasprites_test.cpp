@@ -666,7 +666,7 @@ TEST_F(Metasprites, MisuseIsToldWithStatus2) {
         {{"--pivot=0,17", "--metasprites=16x16", png}, pivot("--pivot=0,17")},
         {{"--metasprites=16x16", "--flips=1", png},
          "(;^_^) Oopsie! The option --flips takes no value.\n"},
-        {{"--flips", png}, "(;^_^) Oopsie! The option --flips needs --metasprites.\n"},
+        {{"--flips", png}, "(;^_^) Oopsie! The option --flips needs --metasprites, or --cgb with --map.\n"},
         {{"--pivot=1,1", png}, "(;^_^) Oopsie! The option --pivot needs --metasprites.\n"},
         {{"--metasprites=16x16", "--map", png},
          "(;^_^) Oopsie! The options --map and --metasprites do not go together.\n"},

@@ -26,6 +26,11 @@ struct conversion_options {
     grey_levels greys;
     // A sprite sheet of frames this size, each a metasprite (not with a map).
     std::optional<metasprite_layout> metasprites;
+    // For the Game Boy Color: the picture in colour, each tile through one of at most 8
+    // palettes of 4 colours, the fewest that can be (not with `greys` or 1 bit a pixel); with a
+    // map, its tiles in two banks, and with `flips` a mirrored tile that tile, flipped.
+    bool cgb = false;
+    bool flips = false;
 };
 
 struct conversion {
@@ -46,6 +51,10 @@ struct conversion {
         not_whole_frames,           // a sheet that is not a whole number of frames
         too_many_sprite_tiles,      // more than 256 tiles for a sheet's sprites
         sprites_too_far_apart,      // a frame's offsets beyond a metasprite's (`frame`)
+        crowded_tile,               // with `cgb`: a tile (`pixel` its top left) of more colours
+                                    // than a palette holds (`colour_count`)
+        too_many_palettes,          // with `cgb`: more than 8 (`palettes_needed`, `proved`)
+        palettes_unfound,           // with `cgb`: the search ran out before it found the fewest
     };
     outcome what = outcome::refused;
     refusal reason = refusal::none;
@@ -73,11 +82,30 @@ struct conversion {
     std::size_t frame = 0;
     std::int32_t frame_width = 0;
     std::int32_t frame_height = 0;
+    // With `cgb`: the palettes (a tileset's first); each tile's palette, in the array's order
+    // (with a map, each cell's attributes: palette, bank 0x08, flips 0x20 and 0x40; none for a
+    // sprite sheet, whose items carry theirs). Refused: a crowded tile's colours; the palettes
+    // needed, exactly (`proved`) or at least.
+    std::vector<gbc_palette> palettes;
+    std::vector<std::uint8_t> attributes;
+    int colour_count = 0;
+    int palette_room = 4; // the colours a palette holds besides see-through colour 0
+    std::size_t palettes_needed = 0;
+    bool proved = true;
 
     grey_image image() const {
         return picture
-                   ? grey_image{picture->width, picture->height, picture->grey(), picture->alpha()}
+                   ? grey_image{picture->width, picture->height, picture->grey(), picture->alpha(),
+                                picture->colours()}
                    : grey_image{};
+    }
+    // The palettes' entries, four a palette, as the hardware holds them.
+    std::vector<gbc_colour> palette_colours() const {
+        std::vector<gbc_colour> colours;
+        for (const auto& p : palettes) {
+            colours.insert(colours.end(), p.entries.begin(), p.entries.end());
+        }
+        return colours;
     }
     // How many of the picture's pixels hold each grey: counted when asked for, since only the
     // web page shows them.

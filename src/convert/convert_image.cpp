@@ -1,34 +1,47 @@
 #include "convert/convert.h"
 
+#include <algorithm>
+
 namespace pindrel {
 
 namespace {
 
 using outcome = conversion::outcome;
 
-// Whether the picture can be converted with the options, and how its pixels become colour
-// numbers; where it cannot, `result` says why. The width first: an image wrong in both sizes is
-// told of its width.
+bool refuse(conversion& result, outcome why, std::size_t pixel = 0) {
+    result.what = why;
+    result.pixel = pixel;
+    return false;
+}
+
+// Whether the picture's size fits whole tiles, and its alpha the options; where not, `result`
+// says why. The width first: an image wrong in both sizes is told of its width.
+bool fits(const grey_image& image, const conversion_options& options, conversion& result) {
+    result.what = outcome::converted;
+    if ((image.width & 7) != 0) {
+        return refuse(result, outcome::width_not_multiple);
+    }
+    if ((image.height & 7) != 0) {
+        return refuse(result, outcome::height_not_multiple);
+    }
+    if (options.form.tall_sprites && (image.height & 15) != 0) {
+        return refuse(result, outcome::height_not_multiple_of_16);
+    }
+    if (const auto pixel = partly_see_through(image.alpha)) {
+        return refuse(result, outcome::partly_see_through, *pixel);
+    }
+    return true;
+}
+
+// How a picture that fits (above) has its pixels become colour numbers by their greys; where
+// it cannot, `result` says why.
 std::optional<colour_rule> colours_of(const grey_image& image, const conversion_options& options,
                                       conversion& result) {
-    result.what = outcome::converted;
     const auto refuse = [&result](outcome why, std::size_t pixel = 0) {
         result.what = why;
         result.pixel = pixel;
         return std::nullopt;
     };
-    if ((image.width & 7) != 0) {
-        return refuse(outcome::width_not_multiple);
-    }
-    if ((image.height & 7) != 0) {
-        return refuse(outcome::height_not_multiple);
-    }
-    if (options.form.tall_sprites && (image.height & 15) != 0) {
-        return refuse(outcome::height_not_multiple_of_16);
-    }
-    if (const auto pixel = partly_see_through(image.alpha)) {
-        return refuse(outcome::partly_see_through, *pixel);
-    }
     const auto first = static_cast<std::uint8_t>(options.transparent ? 1 : 0);
     if (options.greys.count > 0) {
         if (const auto pixel = grey_not_among(image.pixels, image.alpha, options.greys)) {
@@ -56,7 +69,77 @@ std::optional<colour_rule> colours_of(const grey_image& image, const conversion_
     return colour_rule{*levels, false, first};
 }
 
-// A decoded tileset's own conversion: its distinct tiles, numbered from the first tile.
+// The colours a palette holds besides see-through colour 0: 3 with `transparent`, else 4.
+int palette_room(const conversion_options& options) {
+    return options.transparent ? 3 : 4;
+}
+
+// For the Game Boy Color, each unit's colours, of a picture that fits; where a unit holds more
+// than a palette, `result` says which (the pixel at its top left) and how many.
+std::optional<unit_colours> units_of(const grey_image& image, const conversion_options& options,
+                                     conversion& result) {
+    const int unit_height = options.form.tall_sprites ? 16 : 8;
+    unit_colours units = colours_of_units(image, unit_height, palette_room(options));
+    if (units.crowded) {
+        const std::size_t unit = *units.crowded;
+        const auto width = static_cast<std::size_t>(image.width);
+        refuse(result, outcome::crowded_tile,
+               unit / units.across * static_cast<std::size_t>(unit_height) * width +
+                   unit % units.across * 8);
+        result.colour_count = units.crowded_count;
+        result.palette_room = palette_room(options);
+        return std::nullopt;
+    }
+    return units;
+}
+
+// The palettes of the units, `kept` first (a tileset's), then the fewest more that hold the
+// units' colours that those do not; and each unit's. Where more than 8 are needed, or the
+// search ran out, `result` says so.
+std::optional<colour_plan> plan_of(const grey_image& image, const unit_colours& units,
+                                   const conversion_options& options,
+                                   std::span<const gbc_palette> kept, conversion& result) {
+    const auto held = [&kept](const colour_set& set) {
+        return std::any_of(kept.begin(), kept.end(), [&set](const gbc_palette& p) {
+            const auto begin = p.entries.begin() + p.first;
+            return std::all_of(set.colours.begin(), set.colours.begin() + set.count,
+                               [&](gbc_colour c) {
+                                   return std::find(begin, begin + p.count, c) != begin + p.count;
+                               });
+        });
+    };
+    std::vector<colour_set> wanted;
+    for (const auto& set : units.sets) {
+        if (!held(set)) {
+            wanted.push_back(set);
+        }
+    }
+    const palette_grouping groups = fewest_palettes(wanted, palette_room(options));
+    const std::size_t needed = kept.size() + (groups.finished ? groups.palettes.size() : groups.at_least);
+    if (needed > 8) {
+        refuse(result, outcome::too_many_palettes);
+        result.palettes_needed = needed;
+        result.proved = groups.finished;
+        return std::nullopt;
+    }
+    if (!groups.finished) {
+        refuse(result, outcome::palettes_unfound);
+        result.palettes_needed = needed;
+        return std::nullopt;
+    }
+    return plan_colours(image, units, groups.palettes, kept,
+                        static_cast<std::uint8_t>(options.transparent ? 1 : 0), options.map,
+                        options.flips);
+}
+
+// How a map numbers its tiles with the options: for the Game Boy Color, in two banks, and
+// mirrored tiles flipped where asked.
+map_numbering numbering_of(const conversion_options& options) {
+    return {options.first_tile, options.cgb && options.flips, options.cgb};
+}
+
+// A decoded tileset's own conversion: its distinct tiles, numbered from the first tile (and for
+// the Game Boy Color, its palettes).
 std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_options& options) {
     auto set = std::make_shared<conversion>();
     if (!decoded.image) {
@@ -64,18 +147,37 @@ std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_o
         return set;
     }
     set->picture = std::move(decoded.image);
-    const auto rule = colours_of(set->image(), options, *set);
-    if (!rule) {
+    const grey_image image = set->image();
+    if (!fits(image, options, *set)) {
         return set;
     }
-    auto mapped = map_tiles(set->image(), *rule, options.form.one_bit, options.first_tile);
+    std::optional<colour_plan> plan;
+    std::optional<colour_rule> rule;
+    if (options.cgb) {
+        const auto units = units_of(image, options, *set);
+        plan = units ? plan_of(image, *units, options, {}, *set) : std::nullopt;
+        if (!plan) {
+            return set;
+        }
+        rule = colour_rule{{}, false, 0, &*plan};
+    } else {
+        rule = colours_of(image, options, *set);
+        if (!rule) {
+            return set;
+        }
+    }
+    const map_numbering numbering = numbering_of(options);
+    auto mapped = map_tiles(image, *rule, options.form.one_bit, numbering);
     set->distinct_tiles = mapped.distinct;
-    set->tile_limit = 256 - options.first_tile;
+    set->tile_limit = static_cast<unsigned>(numbering.limit());
     if (mapped.distinct > set->tile_limit) {
         set->what = outcome::too_many_tiles;
         return set;
     }
     set->tiles = std::move(mapped.tiles);
+    if (plan) {
+        set->palettes = plan->palettes;
+    }
     return set;
 }
 
@@ -115,7 +217,9 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
     if (tileset) {
         inputs.push_back(*tileset);
     }
-    auto decoded = load_images(inputs, load);
+    load_options how = load;
+    how.colour = options.cgb; // the decoder is asked for colour only for the Game Boy Color
+    auto decoded = load_images(inputs, how);
     if (!decoded[0].image && (decoded[0].reason != refusal::none || !tileset)) {
         result.reason = decoded[0].reason;
         return result;
@@ -128,13 +232,26 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
         }
     }
     std::optional<colour_rule> rule;
+    std::optional<unit_colours> units;
+    const grey_image image = result.image();
     if (result.picture) {
-        rule = colours_of(result.image(), options, result);
-        if (!rule) {
+        if (!fits(image, options, result)) {
             return result;
+        }
+        if (options.cgb) {
+            units = units_of(image, options, result);
+            if (!units) {
+                return result;
+            }
+        } else {
+            rule = colours_of(image, options, result);
+            if (!rule) {
+                return result;
+            }
         }
     }
     std::vector<std::uint8_t> known;
+    std::span<const gbc_palette> kept;
     if (tileset) {
         result.tileset = tileset_of(std::move(decoded[1]), options);
         if (result.tileset->what != outcome::converted) {
@@ -142,24 +259,45 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
             return result;
         }
         known = result.tileset->tiles;
+        kept = result.tileset->palettes;
         result.tileset_tiles = known.size() / options.form.tile_size();
+    }
+    std::optional<colour_plan> plan;
+    if (units) {
+        plan = plan_of(image, *units, options, kept, result);
+        if (!plan) {
+            return result;
+        }
+        rule = colour_rule{{}, false, 0, &*plan};
+        result.palettes = plan->palettes;
     }
     if (options.metasprites) {
         return cut_into_metasprites(std::move(result), *rule, options);
     }
     if (!options.map) {
-        result.tiles = tiles_in_form(result.image(), *rule, options.form);
+        result.tiles = tiles_in_form(image, *rule, options.form);
+        if (plan) {
+            result.attributes = palettes_in_form(*plan, image.width, image.height, options.form);
+        }
         return result;
     }
-    auto mapped = map_tiles(result.image(), *rule, options.form.one_bit, options.first_tile, known);
+    const map_numbering numbering = numbering_of(options);
+    auto mapped = map_tiles(image, *rule, options.form.one_bit, numbering, known);
     result.distinct_tiles = mapped.distinct;
-    result.tile_limit = 256 - options.first_tile;
+    result.tile_limit = static_cast<unsigned>(numbering.limit());
     if (result.tileset_tiles + mapped.distinct > result.tile_limit) {
         result.what = outcome::too_many_tiles;
         return result;
     }
     result.tiles = std::move(mapped.tiles);
     result.map = std::move(mapped.map);
+    if (plan) {
+        // Each cell's attributes: its palette, and the bank and flips its tile is drawn with.
+        result.attributes = std::move(mapped.cell_bits);
+        for (std::size_t cell = 0; cell < result.attributes.size(); ++cell) {
+            result.attributes[cell] |= plan->unit_palette[cell];
+        }
+    }
     return result;
 }
 

@@ -42,6 +42,9 @@ std::uint64_t fingerprint(const decoded_image& image) {
     for (const std::uint8_t a : image.alpha()) {
         mix(a);
     }
+    for (const std::uint16_t c : image.colours()) {
+        mix(c);
+    }
     return hash;
 }
 
@@ -61,8 +64,8 @@ bool at_end_of_image(std::span<const std::uint8_t> bytes, long long read_to) {
 
 // One decoding, refused when the JPEG reader stopped part way.
 std::optional<decoded_image> decode_whole(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                          bool with_alpha, pindrel_decoding& decoding) {
-    auto image = decode_once(bytes, scan, with_alpha, decoding);
+                                          bool with_alpha, bool colour, pindrel_decoding& decoding) {
+    auto image = decode_once(bytes, scan, with_alpha, colour, decoding);
     if (image && scan.format == image_format::jpeg && !at_end_of_image(bytes, decoding.read_to)) {
         image.reset();
     }
@@ -80,10 +83,10 @@ decoded_image opaque_made_plain(decoded_image image) {
 
 } // namespace
 
-decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan) {
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan, bool colour) {
     const bool with_alpha = scan.may_have_alpha;
     pindrel_decoding zeros{0, 0, 0, 0};
-    auto image = decode_whole(bytes, scan, with_alpha, zeros);
+    auto image = decode_whole(bytes, scan, with_alpha, colour, zeros);
     if (!image) {
         return {std::nullopt, failure(zeros)};
     }
@@ -97,7 +100,7 @@ decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& sc
     for (const std::uint8_t filler_byte : fillers) {
         image.reset();
         pindrel_decoding filler{max_filler, filler_byte, 0, 0};
-        image = decode_whole(bytes, scan, with_alpha, filler);
+        image = decode_whole(bytes, scan, with_alpha, colour, filler);
         if (!image) {
             return {std::nullopt, failure(filler)};
         }

@@ -20,6 +20,7 @@ struct decoded_image {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint8_t> alpha_values; // empty when every pixel is opaque
+    std::vector<std::uint16_t> colour_values; // where asked for (decode_grey's `colour`)
 
     // width * height grey values, rows from the top, each row from the left.
     std::span<const std::uint8_t> grey() const {
@@ -28,6 +29,9 @@ struct decoded_image {
     // Each pixel's alpha, in the same order (0 see-through, 255 opaque); empty when every
     // pixel is opaque.
     std::span<const std::uint8_t> alpha() const { return alpha_values; }
+    // Where asked for, each pixel's Game Boy Color colour (encode/grey_image.h), in the same
+    // order; empty otherwise.
+    std::span<const std::uint16_t> colours() const { return colour_values; }
 };
 
 struct decode_result {
@@ -39,7 +43,8 @@ struct decode_result {
 // Refused when the decoder fails or stops part way (not_an_image, or memory_budget when it
 // wanted more than its budget), when pixels are missing from the input's end, or when the
 // image has no pixels. The decoder is asked for the pixels as the scan's reading says; for their
-// alpha too where the scan says they may have some.
-decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan);
+// alpha too where the scan says they may have some; with `colour`, for their colours too.
+decode_result decode_grey(std::span<const std::uint8_t> bytes, const prescan& scan,
+                          bool colour = false);
 
 } // namespace pindrel

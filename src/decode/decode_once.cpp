@@ -11,6 +11,11 @@ unsigned luminance(unsigned red, unsigned green, unsigned blue) {
     return (red * 77 + green * 150 + blue * 29) >> 8;
 }
 
+// A Game Boy Color colour of 8-bit channels: the top 5 bits of each (grey_image.h).
+std::uint16_t gbc_colour(unsigned red, unsigned green, unsigned blue) {
+    return static_cast<std::uint16_t>((red >> 3) | (green >> 3) << 5 | (blue >> 3) << 10);
+}
+
 struct decoder_call {
     std::span<const std::uint8_t> bytes;
     pindrel_decoding& decoding;
@@ -27,15 +32,23 @@ struct decoder_call {
     }
 };
 
-// The readings other than grey (prescan.h) made grey here, with the decoder's own luminance
-// rule; the alpha kept where asked for.
-std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha) {
+// The readings other than grey (prescan.h), and colour, made grey here, with the decoder's own
+// luminance rule; the alpha and the colours kept where asked for.
+std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
+                        std::vector<std::uint16_t>* colours) {
     auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
     if (rgba) {
         if (alpha) {
             alpha->resize(call.pixel_count());
             for (std::size_t p = 0; p < call.pixel_count(); ++p) {
                 (*alpha)[p] = rgba[4 * p + 3];
+            }
+        }
+        if (colours) {
+            colours->resize(call.pixel_count());
+            for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+                const std::uint8_t* px = rgba + 4 * p;
+                (*colours)[p] = gbc_colour(px[0], px[1], px[2]);
             }
         }
         for (std::size_t p = 0; p < call.pixel_count(); ++p) {
@@ -61,8 +74,8 @@ std::uint8_t* load_grey_alpha(decoder_call& call, std::vector<std::uint8_t>& alp
 }
 
 // Asked for its own channels and 16 bits, the PNM reader converts nothing, and hands over the
-// samples as the file has them.
-std::uint8_t* load_own_16_bit(decoder_call& call) {
+// samples as the file has them; their high bytes are what the decoder makes them at 8 bits.
+std::uint8_t* load_own_16_bit(decoder_call& call, std::vector<std::uint16_t>* colours) {
     auto* samples = static_cast<std::uint8_t*>(call(true, 0));
     if (!samples) {
         return nullptr;
@@ -70,6 +83,17 @@ std::uint8_t* load_own_16_bit(decoder_call& call) {
     // The samples are as the file stores them, most significant byte first (the decoder
     // does not put them in the machine's order), and their high bytes are the 8-bit values.
     const auto channels = static_cast<std::size_t>(call.channels);
+    if (colours) {
+        colours->resize(call.pixel_count());
+        for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+            const std::uint8_t* px = samples + 2 * channels * p;
+            // The high byte of each sample, grey's three times over.
+            const auto high = [px, channels](std::size_t c) {
+                return unsigned{px[2 * (channels >= 3 ? c : 0)]};
+            };
+            (*colours)[p] = gbc_colour(high(0), high(1), high(2));
+        }
+    }
     for (std::size_t p = 0; p < call.pixel_count(); ++p) {
         const std::uint8_t* px = samples + 2 * channels * p;
         const auto sample = [px](std::size_t c) { return (px[2 * c] << 8) | px[2 * c + 1]; };
@@ -82,23 +106,26 @@ std::uint8_t* load_own_16_bit(decoder_call& call) {
 } // namespace
 
 std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, const prescan& scan,
-                                         bool with_alpha, pindrel_decoding& decoding) {
+                                         bool with_alpha, bool colour, pindrel_decoding& decoding) {
     if (bytes.size() > INT_MAX) {
         return std::nullopt;
     }
     decoder_call call{bytes, decoding};
     std::vector<std::uint8_t> alpha;
+    std::vector<std::uint16_t> colours;
     // A 16-bit PNM has no alpha: every pixel is opaque.
-    std::uint8_t* pixels = scan.reading == decoder_reading::rgba
-                               ? load_rgba(call, with_alpha ? &alpha : nullptr)
-                           : scan.reading == decoder_reading::own_16_bit ? load_own_16_bit(call)
-                           : with_alpha ? load_grey_alpha(call, alpha)
-                                        : static_cast<std::uint8_t*>(call(false, 1));
+    std::uint8_t* pixels =
+        scan.reading == decoder_reading::own_16_bit
+            ? load_own_16_bit(call, colour ? &colours : nullptr)
+        : scan.reading == decoder_reading::rgba || colour
+            ? load_rgba(call, with_alpha ? &alpha : nullptr, colour ? &colours : nullptr)
+        : with_alpha ? load_grey_alpha(call, alpha)
+                     : static_cast<std::uint8_t*>(call(false, 1));
     if (!pixels) {
         return std::nullopt;
     }
     return decoded_image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), call.width,
-                         call.height, std::move(alpha)};
+                         call.height, std::move(alpha), std::move(colours)};
 }
 
 } // namespace pindrel

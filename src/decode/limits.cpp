@@ -31,11 +31,11 @@ std::uint64_t padded_pixels(const prescan& scan) {
 
 } // namespace
 
-decode_limits limits_for(const prescan& scan, std::uint64_t input_size) {
+decode_limits limits_for(const prescan& scan, std::uint64_t input_size, bool colour) {
     const format_facts* facts = facts_of(scan.format);
     const std::uint64_t pixels_per_byte = facts ? facts->pixels_per_byte : 0;
-    const std::uint64_t bytes_per_pixel =
-        facts ? facts->bytes_per_pixel + (scan.may_have_alpha ? 1 : 0) : 0;
+    const std::uint64_t channels_beyond_grey = colour ? 3 : scan.may_have_alpha ? 1 : 0;
+    const std::uint64_t bytes_per_pixel = facts ? facts->bytes_per_pixel + channels_beyond_grey : 0;
     const std::uint64_t pixels = scan.pixels();
     decode_limits limits;
     // Against overflow: no input holds anywhere near 2^44 bytes.

@@ -18,8 +18,8 @@ struct decode_limits {
     std::chrono::milliseconds cpu_time{0}; // the processor time decoding may use
 };
 
-// Where the scan says the pixels may have alpha, the decoder hands it over too, a byte more a
-// pixel.
-decode_limits limits_for(const prescan& scan, std::uint64_t input_size);
+// The channels asked for count: where the scan says the pixels may have alpha, the decoder hands
+// it over too, a byte more a pixel; with `colour`, red, green, blue and alpha, three more.
+decode_limits limits_for(const prescan& scan, std::uint64_t input_size, bool colour = false);
 
 } // namespace pindrel

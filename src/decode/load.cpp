@@ -14,7 +14,7 @@ struct judged {
     refusal reason = refusal::none;
 };
 
-judged judge(std::span<const std::uint8_t> bytes) {
+judged judge(std::span<const std::uint8_t> bytes, bool colour) {
     judged input;
     input.scan = prescan_input(bytes);
     if (input.scan.format == image_format::none) {
@@ -29,7 +29,7 @@ judged judge(std::span<const std::uint8_t> bytes) {
         input.reason = refusal_for(input.scan.fault);
         return input;
     }
-    input.limits = limits_for(input.scan, bytes.size());
+    input.limits = limits_for(input.scan, bytes.size(), colour);
     if (!input.limits.claim_fits) {
         input.reason = refusal::claim_beyond_bytes;
     }
@@ -43,7 +43,7 @@ std::vector<decode_result> load_images(std::span<const std::span<const std::uint
     std::vector<judged> judged_inputs;
     std::chrono::milliseconds cpu_time{0};
     for (const auto bytes : inputs) {
-        judged_inputs.push_back(judge(bytes));
+        judged_inputs.push_back(judge(bytes, options.colour));
         cpu_time += judged_inputs.back().limits.cpu_time;
     }
     std::vector<decode_result> results(inputs.size());
@@ -60,7 +60,7 @@ std::vector<decode_result> load_images(std::span<const std::span<const std::uint
     auto decode = [&] {
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             decoder_memory::set_budget(judged_inputs[i].limits.memory_bytes);
-            results[i] = decode_grey(inputs[i], judged_inputs[i].scan);
+            results[i] = decode_grey(inputs[i], judged_inputs[i].scan, options.colour);
             if (!results[i].image) {
                 return; // the rest are not decoded
             }

@@ -19,6 +19,8 @@ struct load_options {
     platform::box* box = nullptr;
     // The files the run goes on writing once the box has closed (platform.h).
     const platform::output_files* files = nullptr;
+    // Each pixel's colour too (decode.h), for the Game Boy Color.
+    bool colour = false;
 };
 
 // Whether the inputs the decoder is known to mishandle are refused, and PIC and 16-bit PNM files

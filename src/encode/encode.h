@@ -1,10 +1,13 @@
-// Grey pixels to Game Boy tile data: the colour numbers (by brightness, or by greys listed)
-// and the 2-bit-per-pixel packing, with memory for a band of eight pixel rows only:
-// find_grey_levels over the whole image, then for each band colour_pixels and pack_tiles
+// Grey pixels to Game Boy tile data: the colour numbers (by brightness, or by greys listed, or
+// for the Game Boy Color by each tile's palette) and the 2-bit-per-pixel packing, with memory
+// for a band of eight pixel rows only: find_grey_levels over the whole image (or the palettes,
+// fewest_palettes and plan_colours), then for each band colour_pixels and pack_tiles
 // (pack_in_bands); and the forms the options make of the tiles, and the map.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,18 +41,22 @@ std::optional<std::size_t> grey_not_among(std::span<const std::uint8_t> pixels,
 using grey_counts = std::array<std::uint64_t, 256>;
 grey_counts count_greys(std::span<const std::uint8_t> pixels);
 
+struct colour_plan; // below
+
 // How an opaque pixel's grey becomes its colour number: by rank among the levels (the number of
 // levels brighter than its own, so the brightest is first), or by its place among greys listed;
-// counted from `first`, which is 1 where colour 0 is that of see-through pixels.
+// counted from `first`, which is 1 where colour 0 is that of see-through pixels. With a plan
+// (the Game Boy Color), a pixel's colour is instead its place in its tile's palette.
 struct colour_rule {
     grey_levels greys; // the image's levels to rank, or the greys listed, in order
     bool listed = false;
     std::uint8_t first = 0;
+    const colour_plan* plan = nullptr;
 };
 
 // Writes each pixel's colour number to `colours` (one per pixel): 0 where its alpha (if the
 // picture has any) is 0, else as the rule says. Every opaque pixel's grey must be among the
-// rule's.
+// rule's. (Not for a rule with a plan: pack_in_bands colours those by their tiles.)
 void colour_pixels(std::span<const std::uint8_t> pixels, std::span<const std::uint8_t> alpha,
                    const colour_rule& rule, std::span<std::uint8_t> colours);
 
@@ -86,14 +93,31 @@ struct tile_map {
     std::vector<std::uint8_t> tiles; // each new distinct tile once, in order of first appearance
     std::vector<std::uint8_t> map;   // for each 8x8 cell, rows from the top: its tile's number
     std::uint64_t distinct = 0;      // how many distinct tiles the image holds that are new
+    // With flips or a second bank (the Game Boy Color's attributes): each cell's bank (0x08)
+    // and flip bits (0x20 left-right, 0x40 top-bottom); empty otherwise.
+    std::vector<std::uint8_t> cell_bits;
 };
 
-// The tiles numbered from `first`: those of `known` first (a tile set loaded before, each
-// distinct, in its order), then each of the image's that is new, at most 256 - first in all;
-// distinct means byte for byte. Found by sorting the cells' tiles, in n log n whatever they
+// How a map numbers its tiles: from `first`; with `flips`, a tile that mirrors one before it
+// (left-right, top-bottom or both) is that tile, flipped; with `second_bank`, past the numbers
+// of the first bank, a second bank's 256 numbered from 0 (the Game Boy Color's tile memory).
+struct map_numbering {
+    unsigned first = 0;
+    bool flips = false;
+    bool second_bank = false;
+    std::size_t limit() const { return (second_bank ? 512 : 256) - std::min(first, 256u); }
+};
+
+// The tiles numbered as `numbering` says: those of `known` first (a tile set loaded before, each
+// distinct, in its order), then each of the image's that is new, at most numbering.limit() in
+// all; distinct means byte for byte. Found by sorting the cells' tiles, in n log n whatever they
 // hold: more distinct tiles than the numbers hold gives no tiles and no map, only their count.
-tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit, unsigned first,
-                   std::span<const std::uint8_t> known = {});
+tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit,
+                   const map_numbering& numbering, std::span<const std::uint8_t> known = {});
+inline tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit,
+                          unsigned first, std::span<const std::uint8_t> known = {}) {
+    return map_tiles(image, rule, one_bit, map_numbering{first}, known);
+}
 
 // A sprite sheet cut into frames, each a metasprite: the hardware sprites that draw it, as
 // GBDK's move_metasprite_ex() places them, over a pool of tiles the frames share.
@@ -107,7 +131,7 @@ struct metasprite_layout {
 
 // One hardware sprite of a frame: its offset from the one before (the first's from the pivot,
 // each from -127 to 127: -128 ends a table), its tile's number (8x16: the upper tile's), and
-// the flip bits of its properties.
+// its properties: the flip bits, and for the Game Boy Color its palette (bits 0-2).
 struct metasprite_item {
     std::int8_t dy = 0;
     std::int8_t dx = 0;
@@ -144,5 +168,79 @@ struct metasprite_sheet {
 // frame too far apart, no tiles and no frames.
 metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rule,
                                  const tile_form& form, const metasprite_layout& layout);
+
+// ---- The Game Boy Color: each tile's colours through one of 8 palettes of 4 ----
+
+// A set of at most four colours, ascending, the entries past them 0.
+struct colour_set {
+    std::array<gbc_colour, 4> colours{};
+    std::uint8_t count = 0;
+    auto operator<=>(const colour_set&) const = default;
+};
+
+// A channel's 8 bits, of its 5 (the top bits repeated below them: 31 is 255).
+constexpr std::uint8_t widened(unsigned five_bits) {
+    return static_cast<std::uint8_t>(five_bits << 3 | five_bits >> 2);
+}
+// How bright a colour is: the grey the decoder makes of its channels, widened.
+unsigned brightness_of(gbc_colour colour);
+
+// The opaque colours of each unit of the image (an 8x8 tile, or with tall sprites an 8x16 pair),
+// units in reading order; or the first unit of more than `room` colours, and how many it holds.
+struct unit_colours {
+    std::vector<colour_set> sets;
+    std::size_t across = 0; // units a row
+    int unit_height = 8;
+    std::optional<std::size_t> crowded;
+    int crowded_count = 0;
+};
+unit_colours colours_of_units(const grey_image& image, int unit_height, int room);
+
+// The sets that are no other's subset, each once, largest first.
+std::vector<colour_set> maximal_sets(std::span<const colour_set> sets);
+
+// The fewest palettes of `room` colours that hold every set, each palette the colours it holds
+// (ascending); or, where the search ran out of its `steps`, none, and the least it proved.
+struct palette_grouping {
+    std::vector<colour_set> palettes;
+    bool finished = true;
+    std::size_t at_least = 0; // where not finished
+};
+inline constexpr std::uint64_t palette_search_steps = 20'000'000;
+palette_grouping fewest_palettes(std::span<const colour_set> sets, int room,
+                                 std::uint64_t steps = palette_search_steps);
+
+// A palette as the hardware holds it: the picture's colours at entries `first` on (1 where
+// entry 0 is that of see-through pixels), brightest first; the entries unused are black.
+struct gbc_palette {
+    std::array<gbc_colour, 4> entries{};
+    std::uint8_t first = 0;
+    std::uint8_t count = 0;
+};
+
+// Which palette each unit's pixels are coloured through.
+struct colour_plan {
+    std::vector<gbc_palette> palettes;
+    std::vector<std::uint8_t> unit_palette; // units in reading order
+    std::size_t across = 0;
+    int unit_height = 8;
+};
+
+// The palettes, `kept` first (a tileset's, as they are), then the groups, ordered as the units
+// first use them, each brightest first from `first`; and each unit's, the first that holds its
+// colours, but with `fewest_tiles` (a map's), one whose colour numbers make the unit a tile that
+// another unit already is (with `flips`, or its mirror) where there is one.
+colour_plan plan_colours(const grey_image& image, const unit_colours& units,
+                         std::span<const colour_set> groups, std::span<const gbc_palette> kept,
+                         std::uint8_t first, bool fewest_tiles, bool flips);
+
+// Writes the colour numbers of the pixels of rows `row` to `row` + 7 to `colours`, each its place
+// in its unit's palette (0 where see-through).
+void colour_by_plan(const grey_image& image, std::int32_t row, const colour_plan& plan,
+                    std::span<std::uint8_t> colours);
+
+// Each tile's palette, in the order of a form's tiles (reading order, or 8x16 sprites' order).
+std::vector<std::uint8_t> palettes_in_form(const colour_plan& plan, std::int32_t width,
+                                           std::int32_t height, const tile_form& form);
 
 } // namespace pindrel

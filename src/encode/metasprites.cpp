@@ -181,10 +181,14 @@ metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rul
             std::int32_t last_y = layout.pivot_y;
             for (int y = 0; y < layout.height; y += unit_height) {
                 for (int x = 0; x < layout.width; x += 8) {
-                    const unit u = sheet_units.at(
+                    const std::size_t index =
                         static_cast<std::size_t>((fy * layout.height + y) / unit_height) *
                             sheet_units.across +
-                        static_cast<std::size_t>((fx * layout.width + x) / 8));
+                        static_cast<std::size_t>((fx * layout.width + x) / 8);
+                    const unit u = sheet_units.at(index);
+                    // For the Game Boy Color, the unit's palette in its properties' low bits.
+                    const auto palette =
+                        static_cast<std::uint8_t>(rule.plan ? rule.plan->unit_palette[index] : 0);
                     if (u.empty()) {
                         continue; // colour 0 alone: not drawn
                     }
@@ -216,7 +220,7 @@ metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rul
                     }
                     sheet.frames.items.push_back({static_cast<std::int8_t>(y - last_y),
                                                   static_cast<std::int8_t>(x - last_x), how.tile,
-                                                  how.props});
+                                                  static_cast<std::uint8_t>(how.props | palette)});
                     last_x = x;
                     last_y = y;
                 }

@@ -8,9 +8,14 @@ void pack_in_bands(const grey_image& image, const colour_rule& rule,
     std::vector<std::uint8_t> colours(band_pixels);
     std::vector<std::uint8_t> tiles(band_pixels / 4);
     for (std::size_t band = 0; band < image.pixels.size(); band += band_pixels) {
-        colour_pixels(image.pixels.subspan(band, band_pixels),
-                      image.alpha.empty() ? image.alpha : image.alpha.subspan(band, band_pixels),
-                      rule, colours);
+        if (rule.plan) {
+            colour_by_plan(image, static_cast<std::int32_t>(band / (band_pixels / 8)), *rule.plan,
+                           colours);
+        } else {
+            colour_pixels(image.pixels.subspan(band, band_pixels),
+                          image.alpha.empty() ? image.alpha : image.alpha.subspan(band, band_pixels),
+                          rule, colours);
+        }
         pack_tiles(colours, image.width, 8, tiles);
         take(tiles);
     }

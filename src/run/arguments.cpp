@@ -117,6 +117,8 @@ std::optional<problem> same_files(const option_words& read) {
         {"--header", &read.header_path},
         {"--tiles-file", &read.tiles_path},
         {"--map-file", &read.map_path},
+        {"--attributes-file", &read.attributes_path},
+        {"--palettes-file", &read.palettes_path},
     };
     for (std::size_t a = 0; a < std::size(files); ++a) {
         for (std::size_t b = a + 1; b < std::size(files); ++b) {
@@ -149,7 +151,7 @@ option_words read_options(std::span<const std::string> words) {
         const bool valued = equals != std::string::npos;
         const std::string value = valued ? word.substr(equals + 1) : "";
         if (name == "--help" || name == "--version" || name == "--1bpp" ||
-            name == "--transparent") {
+            name == "--transparent" || name == "--cgb") {
             if (valued) {
                 return wrong(misuse::takes_no_value, name);
             }
@@ -157,17 +159,22 @@ option_words read_options(std::span<const std::string> words) {
                 (name == "--help" ? read.help : read.version) = true;
                 return read;
             }
-            (name == "--1bpp" ? read.options.form.one_bit : read.options.transparent) = true;
+            (name == "--1bpp"          ? read.options.form.one_bit
+             : name == "--transparent" ? read.options.transparent
+                                       : read.options.cgb) = true;
         } else if (name == "--output" || name == "--header" || name == "--tileset" ||
-                   name == "--tiles-file" || name == "--map-file") {
+                   name == "--tiles-file" || name == "--map-file" ||
+                   name == "--attributes-file" || name == "--palettes-file") {
             if (value.empty()) {
                 return wrong(misuse::needs_value, name);
             }
-            (name == "--output"       ? read.output_path
-             : name == "--header"     ? read.header_path
-             : name == "--tiles-file" ? read.tiles_path
-             : name == "--map-file"   ? read.map_path
-                                      : read.tileset_path) = value;
+            (name == "--output"            ? read.output_path
+             : name == "--header"          ? read.header_path
+             : name == "--tiles-file"      ? read.tiles_path
+             : name == "--map-file"        ? read.map_path
+             : name == "--attributes-file" ? read.attributes_path
+             : name == "--palettes-file"   ? read.palettes_path
+                                           : read.tileset_path) = value;
         } else if (name == "--bank") {
             if (!valued) {
                 return wrong(misuse::needs_value, name);
@@ -251,10 +258,22 @@ option_words read_options(std::span<const std::string> words) {
     if (read.options.greys.count > colours_for_greys(read.options)) {
         return wrong(misuse::too_many_greys, greys_word);
     }
-    auto& layout = read.options.metasprites;
-    if (!layout && (flips || pivot)) {
-        return wrong(misuse::needs_metasprites, flips ? "--flips" : "--pivot");
+    if (read.options.cgb && (read.options.greys.count > 0 || read.options.form.one_bit)) {
+        return wrong(misuse::cgb_with, read.options.greys.count > 0 ? "--greys" : "--1bpp");
     }
+    for (const auto& [path, option] : {std::pair{&read.attributes_path, "--attributes-file"},
+                                       std::pair{&read.palettes_path, "--palettes-file"}}) {
+        if (!path->empty() && !read.options.cgb) {
+            return wrong(misuse::needs_cgb, option);
+        }
+    }
+    auto& layout = read.options.metasprites;
+    // A background's tiles flip on the Game Boy Color alone.
+    const bool flipped_map = read.options.cgb && read.options.map;
+    if (!layout && (pivot || (flips && !flipped_map))) {
+        return wrong(misuse::needs_metasprites, pivot ? "--pivot" : "--flips");
+    }
+    read.options.flips = flips;
     if (layout) {
         if (read.options.map) {
             return wrong(misuse::map_with_metasprites, "--map");
@@ -273,6 +292,26 @@ option_words read_options(std::span<const std::string> words) {
 }
 
 namespace {
+
+// The Game Boy Color's arrays are named from the others: none may bear another's name.
+problem check_colour_names(const request& asked) {
+    if (!asked.options.cgb) {
+        return {};
+    }
+    const output_names names = names_of(asked);
+    std::vector<std::string> arrays{names.array, names.palettes, names.attributes};
+    if (asked.options.map) {
+        arrays.push_back(names.map);
+    }
+    for (std::size_t a = 0; a < arrays.size(); ++a) {
+        for (std::size_t b = a + 1; b < arrays.size(); ++b) {
+            if (arrays[a] == arrays[b]) {
+                return {misuse::names_clash, arrays[a]};
+            }
+        }
+    }
+    return {};
+}
 
 // No array may bear the name of one of the header's macros.
 problem check_header(const request& asked) {
@@ -313,12 +352,18 @@ problem check_names(const request& asked) {
         if (asked.bank != 0 && declared_for_banks(name)) {
             return {misuse::bank_header_name, name};
         }
+        if (asked.options.cgb && declared_for_colour(name)) {
+            return {misuse::cgb_header_name, name};
+        }
         return {};
     };
     if (auto wrong_name = included(asked.array_name)) {
         return wrong_name;
     }
     if (!asked.options.map) {
+        if (auto clash = check_colour_names(asked)) {
+            return clash;
+        }
         return check_header(asked);
     }
     if (auto wrong_name = check(asked.map_name)) {
@@ -329,6 +374,9 @@ problem check_names(const request& asked) {
     }
     if (asked.map_name == asked.array_name) {
         return {misuse::same_names, asked.map_name};
+    }
+    if (auto clash = check_colour_names(asked)) {
+        return clash;
     }
     return check_header(asked);
 }
@@ -345,6 +393,8 @@ request request_for(const std::string& image_path, const std::string& array_name
             read.tileset_path,
             read.tiles_path,
             read.map_path,
+            read.attributes_path,
+            read.palettes_path,
             read.bank};
 }
 

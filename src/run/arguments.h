@@ -43,6 +43,10 @@ enum class misuse {
     not_alone,               // --help or --version with other words
     not_a_bank,              // --bank: not a bank from 1 to 255
     map_file_without_map,    // --map-file without --map
+    cgb_with,                // --cgb with an option it does not go with (`subject`)
+    needs_cgb,               // an option of the Game Boy Color's without --cgb
+    cgb_header_name,         // a name <gb/cgb.h> declares, with --cgb
+    names_clash,             // two of the arrays a run writes would have one name
 };
 
 struct problem {
@@ -69,6 +73,8 @@ struct option_words {
     std::string tileset_path; // --tileset=IMAGE: its tiles numbered first
     std::string tiles_path;   // --tiles-file=FILE: the tile bytes, raw
     std::string map_path;     // --map-file=FILE: the map's bytes, raw
+    std::string attributes_path; // --attributes-file=FILE: the attributes' bytes, raw
+    std::string palettes_path;   // --palettes-file=FILE: the palettes' colours, raw
     unsigned bank = 0;        // --bank=N: the source in bank N of a GBDK cartridge; 0: none
     problem wrong;
 };
@@ -89,6 +95,8 @@ struct request {
     std::string tileset_path; // the image whose tiles a map numbers first; none when empty
     std::string tiles_path;   // where the tile bytes go, raw; none when empty
     std::string map_path;     // where the map's bytes go, raw; none when empty
+    std::string attributes_path; // where the attributes' bytes go, raw; none when empty
+    std::string palettes_path;   // where the palettes' colours go, raw; none when empty
     unsigned bank = 0;        // the bank the source is in (1 to 255); 0 for none
     // The images come as bytes from the caller (the web page, the library), named by their files'
     // names, rather than from files the tool opens: a refusal says what was wrong with the

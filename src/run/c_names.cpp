@@ -124,6 +124,21 @@ constexpr std::string_view gb_words[] = {
     "TRUE", "FALSE", "INT8", "UINT8", "INT16", "UINT16", "INT32", "UINT32", "size_t", "clock_t",
     "OLDCALL", "REENTRANT", "NO_OVERLAY_LOCALS", "NAKED", "SFR", "AT"};
 
+// What <gb/cgb.h> declares for a Game Boy Color source, which includes it for its palettes.
+constexpr std::string_view cgb_words[] = {
+    "RGB", "RGB8", "RGBHTML", "palette_color_t", "RGB_RED", "RGB_DARKRED", "RGB_GREEN",
+    "RGB_DARKGREEN", "RGB_BLUE", "RGB_DARKBLUE", "RGB_CYAN", "RGB_DARKCYAN", "RGB_YELLOW",
+    "RGB_DARKYELLOW", "RGB_PURPLE", "RGB_DARKMAGENTA", "RGB_PINK", "RGB_MAGENTA", "RGB_ORANGE",
+    "RGB_BROWN", "RGB_TEAL", "RGB_AQUA", "RGB_LIME", "RGB_LIGHTFLESH", "RGB_WHITE",
+    "RGB_LIGHTGRAY", "RGB_DARKGRAY", "RGB_BLACK", "set_bkg_palette", "set_sprite_palette",
+    "set_bkg_palette_entry", "set_sprite_palette_entry", "cpu_slow", "cpu_fast",
+    "set_default_palette", "cgb_compatibility", "CGB_PAL_MASK", "CGB_BANK_MASK",
+    "CGB_FLIP_X", "CGB_FLIP_Y", "CGB_PRIORITY", "BCPSF_AUTOINC", "OCPSF_AUTOINC", "VBK_BANK_0",
+    "VBK_BANK_1", "VBK_TILES", "VBK_ATTRIBUTES", "BKGF_PRI", "BKGF_YFLIP", "BKGF_XFLIP",
+    "BKGF_BANK0", "BKGF_BANK1", "BKGF_CGB_PAL0", "BKGF_CGB_PAL1", "BKGF_CGB_PAL2",
+    "BKGF_CGB_PAL3", "BKGF_CGB_PAL4", "BKGF_CGB_PAL5", "BKGF_CGB_PAL6", "BKGF_CGB_PAL7",
+    "set_palette_to_rgb", "RGB_TO_UINT16"};
+
 // <stdint.h>'s names besides those of each width (below), which both headers include.
 constexpr std::string_view stdint_words[] = {
     "intptr_t", "uintptr_t", "intmax_t", "uintmax_t", "INTPTR_MIN", "INTPTR_MAX", "UINTPTR_MAX",
@@ -179,6 +194,10 @@ bool declared_for_metasprites(std::string_view name) {
 
 bool declared_for_banks(std::string_view name) {
     return among(gb_words, name) || among(stdint_words, name) || stdint_width_name(name);
+}
+
+bool declared_for_colour(std::string_view name) {
+    return among(cgb_words, name) || declared_for_banks(name);
 }
 
 } // namespace pindrel

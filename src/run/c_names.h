@@ -23,4 +23,8 @@ bool declared_for_metasprites(std::string_view name);
 // (<gb/hardware.h>), and <stdint.h>'s and <types.h>'s names.
 bool declared_for_banks(std::string_view name);
 
+// A name that the header a Game Boy Color source includes for its palettes, <gb/cgb.h>, declares:
+// its colour macros and functions, and those of what it includes (as declared_for_banks).
+bool declared_for_colour(std::string_view name);
+
 } // namespace pindrel

@@ -1,8 +1,11 @@
 #include "run/header.h"
 
+#include <algorithm>
+
 #include "output/c_bank.h"
 #include "output/c_header.h"
 #include "output/c_metasprites.h"
+#include "output/c_palettes.h"
 #include "run/names.h"
 
 namespace pindrel {
@@ -18,6 +21,19 @@ std::string header_text(const request& asked, const conversion& result) {
         defines.push_back({names.map_width, static_cast<std::uint64_t>(image.width) / 8});
         defines.push_back({names.map_height, static_cast<std::uint64_t>(image.height) / 8});
         defines.push_back({names.map_first_tile, options.first_tile});
+    }
+    if (options.cgb) {
+        defines.push_back({names.palettes_count, result.palettes.size()});
+        if (options.map) {
+            // The array holds bank 0's tiles, then bank 1's: bank 0 holds the numbers from the
+            // first tile to 255, after the tileset's.
+            const std::uint64_t tiles = result.tiles.size() / options.form.tile_size();
+            const std::uint64_t room = 256 - options.first_tile;
+            const std::uint64_t in_first =
+                std::min(tiles, room > result.tileset_tiles ? room - result.tileset_tiles : 0);
+            defines.push_back({names.bank0_count, in_first});
+            defines.push_back({names.bank1_count, tiles - in_first});
+        }
     }
     if (const auto& sheet = options.metasprites) {
         const auto value = [](std::int32_t v) { return static_cast<std::uint64_t>(v); };
@@ -42,11 +58,20 @@ std::string header_text(const request& asked, const conversion& result) {
     if (options.map) {
         arrays.push_back({names.map, result.map.size()});
     }
+    if (options.cgb) {
+        if (!result.attributes.empty()) {
+            arrays.push_back({names.attributes, result.attributes.size()});
+        }
+        arrays.push_back({names.palettes, 4 * result.palettes.size(), "const palette_color_t"});
+    }
     std::string includes;
     std::string references;
     if (asked.bank != 0) {
         includes.append(bank_include);
         references = bank_reference_extern(names.array);
+    }
+    if (options.cgb) {
+        includes.append(colour_include);
     }
     if (options.metasprites) {
         includes.append(metasprites_include);

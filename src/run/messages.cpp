@@ -122,7 +122,8 @@ std::string message_for(const problem& wrong) {
     case misuse::not_a_pivot:
         return filled(text::not_a_pivot, {wrong.subject});
     case misuse::needs_metasprites:
-        return filled(text::needs_metasprites, {wrong.subject});
+        return wrong.subject == "--flips" ? text::flips_need
+                                          : filled(text::needs_metasprites, {wrong.subject});
     case misuse::map_with_metasprites:
         return text::map_with_metasprites;
     case misuse::metasprites_header_name:
@@ -139,6 +140,14 @@ std::string message_for(const problem& wrong) {
         return text::map_file_without_map;
     case misuse::bank_header_name:
         return filled(text::bank_header_name, {wrong.subject});
+    case misuse::cgb_with:
+        return filled(text::cgb_with, {wrong.subject});
+    case misuse::needs_cgb:
+        return filled(text::needs_cgb, {wrong.subject});
+    case misuse::names_clash:
+        return filled(text::names_clash, {wrong.subject});
+    case misuse::cgb_header_name:
+        return filled(text::cgb_header_name, {wrong.subject});
     case misuse::none:
         break;
     }
@@ -195,16 +204,28 @@ std::string message_for(const conversion& result, const std::string& path,
         return text::too_many_opaque_colors;
     case conversion::outcome::more_than_one_opaque_color:
         return text::more_than_one_opaque_color;
-    case conversion::outcome::too_many_tiles:
+    case conversion::outcome::too_many_tiles: {
+        // With a second bank (the Game Boy Color), the numbers hold 256 more.
+        const bool two_banks = result.tile_limit > 256;
+        const auto first = std::to_string((two_banks ? 512 : 256) - result.tile_limit);
         if (result.tileset) {
-            return filled(
-                text::too_many_tiles_with_tileset,
-                {std::to_string(result.tileset_tiles), std::to_string(result.distinct_tiles),
-                 std::to_string(256 - result.tile_limit), std::to_string(result.tile_limit)});
+            return filled(text::too_many_tiles_with_tileset,
+                          {std::to_string(result.tileset_tiles),
+                           std::to_string(result.distinct_tiles), first,
+                           std::to_string(result.tile_limit)});
         }
-        return filled(text::too_many_tiles,
-                      {std::to_string(result.distinct_tiles),
-                       std::to_string(256 - result.tile_limit), std::to_string(result.tile_limit)});
+        return filled(two_banks ? text::too_many_tiles_in_two_banks : text::too_many_tiles,
+                      {std::to_string(result.distinct_tiles), first,
+                       std::to_string(result.tile_limit)});
+    }
+    case conversion::outcome::crowded_tile:
+        return filled(result.palette_room == 4 ? text::crowded_tile : text::crowded_sprite_tile,
+                      {column, row, std::to_string(result.colour_count)});
+    case conversion::outcome::too_many_palettes:
+        return filled(result.proved ? text::too_many_palettes : text::too_many_palettes_at_least,
+                      {std::to_string(result.palettes_needed)});
+    case conversion::outcome::palettes_unfound:
+        return filled(text::palettes_unfound, {std::to_string(result.palettes_needed)});
     case conversion::outcome::not_whole_frames:
         return filled(text::not_whole_frames,
                       {std::to_string(image.width), std::to_string(image.height),

@@ -147,6 +147,8 @@ inline constexpr const char* not_a_pivot =
     "left.\n";
 inline constexpr const char* needs_metasprites =
     "(;^_^) Oopsie! The option %s needs --metasprites.\n";
+inline constexpr const char* flips_need =
+    "(;^_^) Oopsie! The option --flips needs --metasprites, or --cgb with --map.\n";
 inline constexpr const char* map_with_metasprites =
     "(;^_^) Oopsie! The options --map and --metasprites do not go together.\n";
 inline constexpr const char* metasprites_header_name =
@@ -161,6 +163,14 @@ inline constexpr const char* not_alone = "(;^_^) Oopsie! The option %s goes alon
 inline constexpr const char* not_a_bank =
     "(;^_^) Oopsie! The option %s takes a bank from 1 to 255 (255: the one GBDK's bank packer "
     "chooses).\n";
+inline constexpr const char* names_clash =
+    "(;^_^) Oopsie! Two of the arrays would be named \"%s\".\n";
+inline constexpr const char* cgb_with =
+    "(;^_^) Oopsie! The options --cgb and %s do not go together.\n";
+inline constexpr const char* needs_cgb = "(;^_^) Oopsie! The option %s needs --cgb.\n";
+inline constexpr const char* cgb_header_name =
+    "(;^_^) Oopsie! The name \"%s\" is one that <gb/cgb.h> declares, which a Game Boy Color "
+    "source includes.\n";
 inline constexpr const char* map_file_without_map =
     "(;^_^) Oopsie! The option --map-file needs --map.\n";
 inline constexpr const char* bank_header_name =
@@ -180,6 +190,25 @@ inline constexpr const char* sprites_too_far_apart =
 inline constexpr const char* see_through_note =
     "(;^_^) Note: %s see-through (alpha below 255), converted as the greys they hide; "
     "--transparent makes them color 0.\n";
+
+// The Game Boy Color's refusals. A tile (or 8x16 sprite) by its top left pixel, and how many
+// colours it holds; how many palettes the image needs.
+inline constexpr const char* crowded_tile =
+    "(;^_^) Oopsie! The tile at %s,%s has %s colors; a Game Boy Color palette holds 4.\n";
+inline constexpr const char* crowded_sprite_tile =
+    "(;^_^) Oopsie! The tile at %s,%s has %s opaque colors; a Game Boy Color palette holds 3 "
+    "besides see-through color 0.\n";
+inline constexpr const char* too_many_palettes =
+    "(;^_^) Oopsie! The image needs %s palettes; a Game Boy Color has 8.\n";
+inline constexpr const char* too_many_palettes_at_least =
+    "(;^_^) Oopsie! The image needs at least %s palettes; a Game Boy Color has 8.\n";
+inline constexpr const char* palettes_unfound =
+    "(;^_^) Oopsie! The search for the fewest palettes ran out of time: the image needs at least "
+    "%s of a Game Boy Color's 8, and no grouping into 8 was found.\n";
+// The count of distinct tiles, the first tile number, and how many the numbers hold.
+inline constexpr const char* too_many_tiles_in_two_banks =
+    "(;^_^) Oopsie! The image has %s distinct tiles; tile numbers %s to 255 and a second bank's "
+    "256 hold %s.\n";
 
 // Refusals that the options bring: the pixel (at column, row) and its alpha; a grey.
 inline constexpr const char* partly_see_through =

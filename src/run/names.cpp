@@ -38,6 +38,8 @@ output_names names_of(const request& asked) {
     names.base = metasprite_base(asked.array_name);
     names.frame_prefix = names.base + "_metasprite";
     names.frames = names.base + "_metasprites";
+    names.palettes = names.base + "_palettes";
+    names.attributes = (asked.options.map ? names.map : names.base) + "_attributes";
     names.guard = include_guard(asked.header_path);
     const std::string array = in_capitals(names.array);
     const std::string map = in_capitals(names.map);
@@ -53,6 +55,9 @@ output_names names_of(const request& asked) {
     names.pivot_x = base + "_PIVOT_X";
     names.pivot_y = base + "_PIVOT_Y";
     names.tile_height = base + "_TILE_HEIGHT";
+    names.palettes_count = base + "_PALETTES_COUNT";
+    names.bank0_count = array + "_BANK0_COUNT";
+    names.bank1_count = array + "_BANK1_COUNT";
 
     names.macros = {names.guard, names.count};
     if (asked.options.map) {
@@ -63,6 +68,12 @@ output_names names_of(const request& asked) {
         names.macros.insert(names.macros.end(),
                             {names.frames_count, names.frame_width, names.frame_height,
                              names.pivot_x, names.pivot_y, names.tile_height});
+    }
+    if (asked.options.cgb) {
+        names.macros.push_back(names.palettes_count);
+        if (asked.options.map) {
+            names.macros.insert(names.macros.end(), {names.bank0_count, names.bank1_count});
+        }
     }
     return names;
 }

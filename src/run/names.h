@@ -18,6 +18,10 @@ struct output_names {
     std::string base;
     std::string frame_prefix; // BASE_metasprite, which frame k's table adds k to
     std::string frames;       // BASE_metasprites, the table of the frames
+    std::string palettes;     // BASE_palettes, for the Game Boy Color
+    // Each tile's palette, in the array's order: BASE_attributes; with a map, each cell's
+    // attributes: MAPNAME_attributes.
+    std::string attributes;
     std::string guard;        // the header's include guard, from its file's name
 
     // The header's macros, each named from what it counts in capitals.
@@ -32,6 +36,9 @@ struct output_names {
     std::string pivot_x;        // BASE_PIVOT_X, BASE_PIVOT_Y
     std::string pivot_y;
     std::string tile_height;    // BASE_TILE_HEIGHT: 8, or 16 with 8x16 sprites
+    std::string palettes_count; // BASE_PALETTES_COUNT, for the Game Boy Color
+    std::string bank0_count;    // NAME_BANK0_COUNT, NAME_BANK1_COUNT: with a Game Boy Color map,
+    std::string bank1_count;    // the array's tiles in each bank of the tile memory
 
     std::string frame(std::size_t k) const { return frame_prefix + std::to_string(k); }
     // Every macro the header defines for the request, its guard first.

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "run/header.h"
 #include "run/messages.h"
+#include "output/c_palettes.h"
 #include "run/names.h"
 #include "run/source.h"
 
@@ -100,6 +101,8 @@ int report(const request& asked, const conversion& result, const output_streams&
          to.header ? text(header_text(asked, result)) : std::function<void(std::FILE*)>()},
         {to.tiles, asked.tiles_path, raw(result.tiles)},
         {to.map, asked.map_path, raw(result.map)},
+        {to.attributes, asked.attributes_path, raw(result.attributes)},
+        {to.palettes, asked.palettes_path, text(raw_palettes(result.palette_colours()))},
     };
     for (const auto& output : outputs) {
         if (!output.stream) {
@@ -123,7 +126,9 @@ int convert_and_write(const request& asked, const request_bytes& bytes, std::FIL
     for (const auto& [path, stream] : {std::pair{&asked.output_path, &to.source},
                                        {&asked.header_path, &to.header},
                                        {&asked.tiles_path, &to.tiles},
-                                       {&asked.map_path, &to.map}}) {
+                                       {&asked.map_path, &to.map},
+                                       {&asked.attributes_path, &to.attributes},
+                                       {&asked.palettes_path, &to.palettes}}) {
         if (!path->empty()) {
             paths.push_back(*path);
             streams.push_back(stream);
@@ -131,8 +136,9 @@ int convert_and_write(const request& asked, const request_bytes& bytes, std::FIL
     }
     // Standard output takes the C source, unless it goes to a file or only raw files are asked
     // for.
-    const bool raw_only = asked.output_path.empty() && (!asked.tiles_path.empty() ||
-                                                        !asked.map_path.empty());
+    const bool raw_only =
+        asked.output_path.empty() && (!asked.tiles_path.empty() || !asked.map_path.empty() ||
+                                      !asked.attributes_path.empty() || !asked.palettes_path.empty());
     if (!bytes.image || (!asked.tileset_path.empty() && !bytes.tileset)) {
         return report(asked, convert_request(asked, bytes), {raw_only ? nullptr : out}, err);
     }

@@ -44,12 +44,14 @@ conversion convert_request(const request& asked, const request_bytes& bytes,
 int tell_misuse(const problem& wrong, std::FILE* err);
 
 // Where a conversion's outputs go, each where it is asked for: the C source, the header, and the
-// raw tile and map bytes.
+// raw tile, map, attribute and palette bytes.
 struct output_streams {
     std::FILE* source = nullptr;
     std::FILE* header = nullptr;
     std::FILE* tiles = nullptr;
     std::FILE* map = nullptr;
+    std::FILE* attributes = nullptr;
+    std::FILE* palettes = nullptr;
 };
 
 // A conversion's end: each of its outputs on its stream, and a note on `err` where there is one;

@@ -6,6 +6,7 @@
 #include "output/c_array.h"
 #include "output/c_bank.h"
 #include "output/c_metasprites.h"
+#include "output/c_palettes.h"
 
 namespace pindrel {
 
@@ -23,6 +24,9 @@ void write_source(std::FILE* out, const request& asked, const output_names& name
     if (asked.bank != 0) {
         put(out, bank_pragma(asked.bank));
         put(out, bank_include);
+    }
+    if (options.cgb) {
+        put(out, colour_include);
     }
     if (options.metasprites) {
         put(out, metasprites_include);
@@ -47,10 +51,16 @@ void write_source(std::FILE* out, const request& asked, const output_names& name
         }
         tables.finish();
     }
+    const auto row = static_cast<std::size_t>(result.image().width / 8);
     if (options.map) {
         // A row of the map a line.
-        write_c_array(out, names.map, result.map,
-                      static_cast<std::size_t>(result.image().width / 8));
+        write_c_array(out, names.map, result.map, row);
+    }
+    if (options.cgb) {
+        if (!result.attributes.empty()) { // none for a sprite sheet, whose items carry theirs
+            write_c_array(out, names.attributes, result.attributes, options.map ? row : 8);
+        }
+        put(out, c_palettes(names.palettes, result.palette_colours()));
     }
 }
 

@@ -1,0 +1,282 @@
+// The Game Boy Color's colours: each unit's set of colours, the palettes ordered and each unit
+// given one, and the pixels coloured through them.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+
+#include "encode/encode.h"
+
+namespace pindrel {
+
+namespace {
+
+bool holds(const gbc_palette& palette, const colour_set& set) {
+    const auto begin = palette.entries.begin() + palette.first;
+    const auto end = begin + palette.count;
+    return std::all_of(set.colours.begin(), set.colours.begin() + set.count,
+                       [&](gbc_colour c) { return std::find(begin, end, c) != end; });
+}
+
+// A group's colours as a palette: brightest first from `first` (equally bright ones in the
+// order of their values).
+gbc_palette palette_of(const colour_set& group, std::uint8_t first) {
+    gbc_palette palette;
+    palette.first = first;
+    palette.count = group.count;
+    std::copy(group.colours.begin(), group.colours.begin() + group.count,
+              palette.entries.begin() + first);
+    std::stable_sort(palette.entries.begin() + first, palette.entries.begin() + first + group.count,
+                     [](gbc_colour a, gbc_colour b) { return brightness_of(a) > brightness_of(b); });
+    return palette;
+}
+
+// The colour number of a pixel of colour `c` through the palette: its entry.
+std::uint8_t number_in(const gbc_palette& palette, gbc_colour c) {
+    std::uint8_t number = 0;
+    for (std::uint8_t e = palette.first; e < palette.first + palette.count; ++e) {
+        number = palette.entries[e] == c ? e : number;
+    }
+    return number;
+}
+
+// A unit's tile bytes through a palette (an 8x8 unit: the 16 bytes of 2 bits a pixel).
+using tile_bytes = std::array<std::uint8_t, 16>;
+tile_bytes bytes_through(const grey_image& image, std::size_t unit, std::size_t across,
+                         const gbc_palette& palette) {
+    const auto width = static_cast<std::size_t>(image.width);
+    const std::size_t x0 = unit % across * 8;
+    const std::size_t y0 = unit / across * 8;
+    tile_bytes bytes{};
+    for (std::size_t y = 0; y < 8; ++y) {
+        std::uint8_t low = 0;
+        std::uint8_t high = 0;
+        for (std::size_t x = 0; x < 8; ++x) {
+            const std::size_t p = (y0 + y) * width + x0 + x;
+            const bool seen = image.alpha.empty() || image.alpha[p] != 0;
+            const std::uint8_t number = seen ? number_in(palette, image.colours[p]) : 0;
+            low = static_cast<std::uint8_t>(low << 1 | (number & 1));
+            high = static_cast<std::uint8_t>(high << 1 | (number >> 1));
+        }
+        bytes[2 * y] = low;
+        bytes[2 * y + 1] = high;
+    }
+    return bytes;
+}
+
+// The least of a tile and its mirrors, which every one of them shares.
+tile_bytes least_mirror(const tile_bytes& bytes) {
+    static constexpr auto reversed = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            for (int bit = 0; bit < 8; ++bit) {
+                table[static_cast<std::size_t>(b)] |=
+                    static_cast<std::uint8_t>(((b >> bit) & 1) << (7 - bit));
+            }
+        }
+        return table;
+    }();
+    tile_bytes x = bytes;
+    for (auto& b : x) {
+        b = reversed[b];
+    }
+    const auto upside_down = [](const tile_bytes& t) {
+        tile_bytes out{};
+        for (std::size_t row = 0; row < 8; ++row) {
+            out[2 * row] = t[2 * (7 - row)];
+            out[2 * row + 1] = t[2 * (7 - row) + 1];
+        }
+        return out;
+    };
+    return std::min({bytes, x, upside_down(bytes), upside_down(x)});
+}
+
+} // namespace
+
+unsigned brightness_of(gbc_colour colour) {
+    const unsigned red = widened(colour & 31);
+    const unsigned green = widened(colour >> 5 & 31);
+    const unsigned blue = widened(colour >> 10 & 31);
+    return (red * 77 + green * 150 + blue * 29) >> 8;
+}
+
+unit_colours colours_of_units(const grey_image& image, int unit_height, int room) {
+    unit_colours units;
+    units.unit_height = unit_height;
+    units.across = static_cast<std::size_t>(image.width) / 8;
+    const std::size_t down = static_cast<std::size_t>(image.height / unit_height);
+    const auto width = static_cast<std::size_t>(image.width);
+    units.sets.resize(units.across * down);
+    for (std::size_t u = 0; u < units.sets.size(); ++u) {
+        colour_set& set = units.sets[u];
+        std::array<gbc_colour, 5> found{};
+        int count = 0;
+        const std::size_t x0 = u % units.across * 8;
+        const std::size_t y0 = u / units.across * static_cast<std::size_t>(unit_height);
+        for (std::size_t y = y0; y < y0 + static_cast<std::size_t>(unit_height); ++y) {
+            for (std::size_t p = y * width + x0; p < y * width + x0 + 8; ++p) {
+                if (!image.alpha.empty() && image.alpha[p] == 0) {
+                    continue;
+                }
+                const gbc_colour c = image.colours[p];
+                if (std::find(found.begin(), found.begin() + count, c) != found.begin() + count) {
+                    continue;
+                }
+                if (count == room) { // one more than the room: count them all
+                    std::set<gbc_colour> all;
+                    for (std::size_t yy = y0; yy < y0 + static_cast<std::size_t>(unit_height); ++yy) {
+                        for (std::size_t q = yy * width + x0; q < yy * width + x0 + 8; ++q) {
+                            if (image.alpha.empty() || image.alpha[q] != 0) {
+                                all.insert(image.colours[q]);
+                            }
+                        }
+                    }
+                    units.crowded = u;
+                    units.crowded_count = static_cast<int>(all.size());
+                    units.sets.clear();
+                    return units;
+                }
+                found[static_cast<std::size_t>(count++)] = c;
+            }
+        }
+        // At most four: in order by insertion.
+        for (int i = 1; i < count; ++i) {
+            for (int j = i; j > 0 && found[static_cast<std::size_t>(j)] <
+                                         found[static_cast<std::size_t>(j - 1)];
+                 --j) {
+                std::swap(found[static_cast<std::size_t>(j)], found[static_cast<std::size_t>(j - 1)]);
+            }
+        }
+        std::copy(found.begin(), found.begin() + count, set.colours.begin());
+        set.count = static_cast<std::uint8_t>(count);
+    }
+    return units;
+}
+
+colour_plan plan_colours(const grey_image& image, const unit_colours& units,
+                         std::span<const colour_set> groups, std::span<const gbc_palette> kept,
+                         std::uint8_t first, bool fewest_tiles, bool flips) {
+    colour_plan plan;
+    plan.across = units.across;
+    plan.unit_height = units.unit_height;
+    plan.palettes.assign(kept.begin(), kept.end());
+    // The groups in the order the units first need them.
+    std::vector<std::size_t> first_use(groups.size(), units.sets.size());
+    std::vector<gbc_palette> made;
+    for (const auto& g : groups) {
+        made.push_back(palette_of(g, first));
+    }
+    for (std::size_t u = units.sets.size(); u-- > 0;) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            if (holds(made[g], units.sets[u])) {
+                first_use[g] = u;
+            }
+        }
+    }
+    std::vector<std::size_t> order(groups.size());
+    for (std::size_t g = 0; g < order.size(); ++g) {
+        order[g] = g;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return first_use[a] < first_use[b]; });
+    for (const std::size_t g : order) {
+        plan.palettes.push_back(made[g]);
+    }
+    // Each unit's palettes, and the first of them.
+    std::vector<std::array<std::uint8_t, 8>> candidates(units.sets.size());
+    std::vector<std::uint8_t> choices(units.sets.size(), 0);
+    plan.unit_palette.assign(units.sets.size(), 0);
+    for (std::size_t u = 0; u < units.sets.size(); ++u) {
+        for (std::size_t p = 0; p < plan.palettes.size() && p < 8; ++p) {
+            if (holds(plan.palettes[p], units.sets[u])) {
+                candidates[u][choices[u]++] = static_cast<std::uint8_t>(p);
+            }
+        }
+        plan.unit_palette[u] = candidates[u][0];
+    }
+    if (!fewest_tiles) {
+        return plan;
+    }
+    // The tiles of the units with one palette; then each unit with several takes one that
+    // makes it a tile already there, where one does.
+    const auto tile_of = [&](std::size_t u, std::uint8_t p) {
+        const tile_bytes bytes = bytes_through(image, u, units.across, plan.palettes[p]);
+        return flips ? least_mirror(bytes) : bytes;
+    };
+    std::vector<tile_bytes> single;
+    for (std::size_t u = 0; u < units.sets.size(); ++u) {
+        if (choices[u] == 1) {
+            single.push_back(tile_of(u, candidates[u][0]));
+        }
+    }
+    std::sort(single.begin(), single.end());
+    single.erase(std::unique(single.begin(), single.end()), single.end());
+    std::set<tile_bytes> more;
+    for (std::size_t u = 0; u < units.sets.size(); ++u) {
+        if (choices[u] < 2) {
+            continue;
+        }
+        std::optional<tile_bytes> chosen;
+        for (std::uint8_t c = 0; c < choices[u] && !chosen; ++c) {
+            const tile_bytes t = tile_of(u, candidates[u][c]);
+            if (std::binary_search(single.begin(), single.end(), t) || more.contains(t)) {
+                plan.unit_palette[u] = candidates[u][c];
+                chosen = t;
+            }
+        }
+        more.insert(chosen ? *chosen : tile_of(u, candidates[u][0]));
+    }
+    return plan;
+}
+
+void colour_by_plan(const grey_image& image, std::int32_t row, const colour_plan& plan,
+                    std::span<std::uint8_t> colours) {
+    const auto width = static_cast<std::size_t>(image.width);
+    for (std::size_t y = 0; y < 8; ++y) {
+        const auto image_row = static_cast<std::size_t>(row) + y;
+        const std::size_t unit_row = image_row / static_cast<std::size_t>(plan.unit_height);
+        for (std::size_t tx = 0; tx < plan.across; ++tx) {
+            const gbc_palette& palette =
+                plan.palettes[plan.unit_palette[unit_row * plan.across + tx]];
+            const gbc_colour e1 = palette.entries[1];
+            const gbc_colour e2 = palette.entries[2];
+            const gbc_colour e3 = palette.entries[3];
+            const gbc_colour e0 = palette.entries[0];
+            // Entries past the palette's colours match no pixel of its units.
+            const bool has1 = palette.first + palette.count > 1;
+            const bool has2 = palette.first + palette.count > 2;
+            const bool has3 = palette.first + palette.count > 3;
+            static_cast<void>(e0);
+            for (std::size_t x = 0; x < 8; ++x) {
+                const std::size_t p = image_row * width + tx * 8 + x;
+                const gbc_colour c = image.colours[p];
+                const bool seen = image.alpha.empty() || image.alpha[p] != 0;
+                colours[y * width + tx * 8 + x] = static_cast<std::uint8_t>(
+                    seen * ((has1 && c == e1) * 1 + (has2 && c == e2) * 2 + (has3 && c == e3) * 3));
+            }
+        }
+    }
+}
+
+std::vector<std::uint8_t> palettes_in_form(const colour_plan& plan, std::int32_t width,
+                                           std::int32_t height, const tile_form& form) {
+    const auto across = static_cast<std::size_t>(width) / 8;
+    const auto down = static_cast<std::size_t>(height) / 8;
+    std::vector<std::uint8_t> palettes;
+    palettes.reserve(across * down);
+    if (!form.tall_sprites) {
+        for (std::size_t t = 0; t < across * down; ++t) {
+            palettes.push_back(plan.unit_palette[t]);
+        }
+        return palettes;
+    }
+    // For each band of 16 rows, for each column, the upper tile then the lower: one pair, one unit.
+    for (std::size_t band = 0; band < down / 2; ++band) {
+        for (std::size_t tx = 0; tx < across; ++tx) {
+            palettes.insert(palettes.end(), 2, plan.unit_palette[band * across + tx]);
+        }
+    }
+    return palettes;
+}
+
+} // namespace pindrel
