@@ -1,19 +1,20 @@
 // Decodes an image to grey the way pindrel does and writes the grey values to standard
 // output, raw: the cost that pindrel cannot avoid (reading the image, decoding it, writing
 // what it made), to measure it against. With `2`, grey and alpha, as pindrel decodes them for
-// --transparent.
-//   decode_only IMAGE [2]
+// --transparent; with `4`, red, green, blue and alpha, as it decodes them for --cgb.
+//   decode_only IMAGE [2|4]
 #include <cstdio>
 
 #include <stb_image.h>
 
 int main(int argc, char** argv) {
-    const bool with_alpha = argc == 3 && argv[2][0] == '2' && argv[2][1] == '\0';
-    if (argc != 2 && !with_alpha) {
-        std::fputs("usage: decode_only IMAGE [2]\n", stderr);
+    const bool channels_given =
+        argc == 3 && (argv[2][0] == '2' || argv[2][0] == '4') && argv[2][1] == '\0';
+    if (argc != 2 && !channels_given) {
+        std::fputs("usage: decode_only IMAGE [2|4]\n", stderr);
         return 2;
     }
-    const int wanted = with_alpha ? 2 : 1;
+    const int wanted = channels_given ? argv[2][0] - '0' : 1;
     int width = 0;
     int height = 0;
     int channels = 0;

@@ -8,9 +8,13 @@
 // (tests/support/crafted_tiles.h);
 // sheet: a sprite sheet, every 8x8 cell empty (white, colour 0) or one of 64 tiles of random
 // pixels, mirrored at random, so that the sheet holds 256 distinct tiles, 64 with flips;
-// sprites: blocky, written as grey and alpha, the white pixels see-through (alpha 0).
+// sprites: blocky, written as grey and alpha, the white pixels see-through (alpha 0);
+// colour256: tiles256's tiles, each through one of 8 palettes of 4 colours (the tile's number
+// modulo 8), written in colour: the Game Boy Color's scene of the same tiles.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,8 +25,8 @@
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256|crafted|sheet|sprites WIDTH "
-                   "HEIGHT OUT.png\n",
+        std::fputs("usage: make_bench_image blocky|noisy|flat|tiles256|crafted|sheet|sprites|"
+                   "colour256 WIDTH HEIGHT OUT.png\n",
                    stderr);
         return 2;
     }
@@ -35,6 +39,8 @@ int main(int argc, char** argv) {
     const auto at = [&](int x, int y) -> unsigned char& {
         return pixels[static_cast<std::size_t>(y) * width + x];
     };
+    // Of tiles256 and colour256: each cell's tile.
+    std::vector<std::size_t> tile_of(static_cast<std::size_t>((width / 8) * (height / 8)));
     if (kind == "crafted") {
         const auto across = static_cast<std::size_t>(width / 8);
         pixels = support::picture_of_tiles(
@@ -66,7 +72,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
-    } else if (kind == "tiles256") {
+    } else if (kind == "tiles256" || kind == "colour256") {
         std::vector<unsigned char> tiles(256 * 64);
         for (auto& p : tiles) {
             p = greys[random() % 4];
@@ -74,6 +80,7 @@ int main(int argc, char** argv) {
         for (int cell = 0; cell < (width / 8) * (height / 8); ++cell) {
             // The first 256 cells take each tile in turn; the rest, any of them.
             const std::size_t tile = cell < 256 ? static_cast<std::size_t>(cell) : random() % 256;
+            tile_of[static_cast<std::size_t>(cell)] = tile;
             const int cx = cell % (width / 8) * 8;
             const int cy = cell / (width / 8) * 8;
             for (int y = 0; y < 8; ++y) {
@@ -96,6 +103,55 @@ int main(int argc, char** argv) {
                 }
             }
         }
+    }
+    if (kind == "colour256") {
+        // The same cells, each grey made the colour of its rank through the cell's palette, as
+        // pixel art is saved: an indexed PNG of the 32 colours.
+        // stb writes the indices as a grey PNG, whose data an indexed one shares: its header
+        // says so, and the palette follows it.
+        std::vector<unsigned char> indices;
+        indices.reserve(pixels.size());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int cell = y / 8 * (width / 8) + x / 8;
+                const auto palette = static_cast<unsigned char>(tile_of[static_cast<std::size_t>(cell)] % 8);
+                indices.push_back(static_cast<unsigned char>(palette * 4 + at(x, y) / 85));
+            }
+        }
+        std::string grey;
+        stbi_write_png_to_func(
+            [](void* context, void* data, int size) {
+                static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                            static_cast<std::size_t>(size));
+            },
+            &grey, width, height, 1, indices.data(), width);
+        std::string colours;
+        for (unsigned i = 0; i < 32; ++i) {
+            for (unsigned c = 0; c < 3; ++c) {
+                colours += static_cast<char>((i / 4 * 37 + i % 4 * 70 + c * 50) % 256 & 0xF8);
+            }
+        }
+        const auto be32 = [](std::uint32_t v) {
+            return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                               static_cast<char>(v >> 8), static_cast<char>(v)};
+        };
+        const auto chunk = [&](const std::string& type, const std::string& body) {
+            std::uint32_t crc = 0xFFFFFFFFu;
+            for (const unsigned char c : type + body) {
+                crc ^= c;
+                for (int k = 0; k < 8; ++k) {
+                    crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+                }
+            }
+            return be32(static_cast<std::uint32_t>(body.size())) + type + body + be32(~crc);
+        };
+        std::string header = grey.substr(16, 13); // IHDR's data, after the signature
+        header[9] = 3;                            // colour type: indexed
+        const std::string file = grey.substr(0, 8) + chunk("IHDR", header) +
+                                 chunk("PLTE", colours) + grey.substr(8 + 25);
+        std::FILE* out = std::fopen(argv[4], "wb");
+        const bool written = out && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+        return out && std::fclose(out) == 0 && written ? 0 : 1;
     }
     if (kind == "sprites") {
         std::vector<unsigned char> pairs;

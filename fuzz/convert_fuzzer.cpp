@@ -8,8 +8,9 @@
 // reached. Byte 0's bits: --map, --1bpp, --sprites=8x16, --first-tile (byte 1's number),
 // --transparent, --greys (a list byte 1 picks), --metasprites (a frame size byte 1 picks, its
 // top bits --pivot=0,0 and --flips), --tileset (the image itself); byte 1's bit 4, --bank (a
-// bank its low bits pick). The rest is the image. Every output is written: the source, the
-// header and the raw tiles and map.
+// bank its low bits pick); byte 1's bit 5, with neither --1bpp nor --greys, --cgb (and --flips
+// where there is a map). The rest is the image. Every output is written: the source, the
+// header and the raw tiles, map, attributes and palettes.
 // (scripts/fuzz gives each seed image a set of combinations.)
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +71,12 @@ std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t pick) {
     if (pick & 16) {
         words.push_back("--bank=" + std::to_string(1 + (pick & 15)));
     }
+    if ((pick & 32) && !(flags & (2 | 32))) {
+        words.emplace_back("--cgb");
+        if ((flags & 1) && !(flags & 64)) {
+            words.emplace_back("--flips");
+        }
+    }
     return words;
 }
 
@@ -91,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     asked.header_path = "fuzzed.h";
     const auto result = pindrel::convert_image(
         image, asked.options, {}, asked.tileset_path.empty() ? std::nullopt : std::optional(image));
-    pindrel::report(asked, result, {nowhere, nowhere, nowhere, asked.options.map ? nowhere : nullptr},
+    pindrel::report(asked, result,
+                    {nowhere, nowhere, nowhere, asked.options.map ? nowhere : nullptr, nowhere,
+                     nowhere},
                     nowhere);
     return 0;
 }

@@ -39,6 +39,9 @@ export interface ConvertOptions {
   /** --bank=N: the source in bank N of a GBDK cartridge (1 to 255; 255: the one GBDK's bank
    *  packer chooses), with `#pragma bank N` and `BANKREF(NAME)`. */
   bank?: number;
+  /** --cgb: the Game Boy Color: each tile through one of at most 8 palettes of 4 colours, the
+   *  fewest there can be; `palettes` and `attributes` in the result. */
+  cgb?: boolean;
 }
 
 /** One hardware sprite of a metasprite: its offset from the one before (the first's from the
@@ -71,6 +74,12 @@ export type ConvertResult =
       distinctTiles?: number;
       /** With metasprites: each frame's sprites, as its table lists them. */
       frames?: MetaspriteItem[][];
+      /** With cgb: the palettes' colours, four a palette, 15 bits each (red in bits 0-4, green
+       *  5-9, blue 10-14), as the hardware and GBDK's RGB8 hold them. */
+      palettes?: Uint16Array;
+      /** With cgb: each tile's palette, in the array's order; with a map, each cell's attribute
+       *  (palette in bits 0-2, bank 0x08, flips 0x20 and 0x40); empty for a sprite sheet. */
+      attributes?: Uint8Array;
       /** The image's size in pixels. */
       width: number;
       height: number;

@@ -71,6 +71,7 @@ const known = {
   pivot: { word: '--pivot', type: 'pair' },
   flips: { word: '--flips', type: 'flag' },
   bank: { word: '--bank', type: 'number' },
+  cgb: { word: '--cgb', type: 'flag' },
 };
 // What each type takes, as the messages say it.
 const takes = {
@@ -139,7 +140,7 @@ function wordsOf(given) {
   if (set('sprites')) {
     words.push(`--sprites=${given.sprites}`);
   }
-  for (const key of ['oneBit', 'transparent']) {
+  for (const key of ['oneBit', 'transparent', 'cgb']) {
     if (set(key)) {
       words.push(known[key].word);
     }
@@ -250,6 +251,9 @@ function attempt(module, bytes, options, words, tileset, clock) {
       height,
       distinctTiles: exports.pindrel_distinct_tiles(result),
       frames: framesOf(exports, result),
+      palettes: new Uint16Array(new Uint16Array(exports.memory.buffer, exports.pindrel_palette_colours(result),
+        exports.pindrel_palette_colours_size(result))),
+      attributes: copy(exports.pindrel_attributes(result), exports.pindrel_attributes_size(result)),
     };
   });
   return { ending, out: output[1].join(''), err: decoder.decode(joined(output[2])) };
@@ -296,6 +300,7 @@ async function convert(given, options = {}) {
     tiles: result.tiles,
     ...(words.some((word) => word.startsWith('--map')) ? { map: result.map, distinctTiles: result.distinctTiles } : {}),
     ...(words.some((word) => word.startsWith('--metasprites')) ? { frames: result.frames } : {}),
+    ...(words.includes('--cgb') ? { palettes: result.palettes, attributes: result.attributes } : {}),
     width: result.width,
     height: result.height,
   };

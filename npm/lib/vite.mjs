@@ -6,10 +6,10 @@
 //
 // The query takes every option the library takes, in the command line's words:
 // `?gb&map&first-tile=96&1bpp&transparent&sprites=8x16&greys=255,170,85,0&metasprites=32x32&
-// pivot=16,31&flips&bank=255&tileset=./font.png&name=title_tiles&header`. A word alone, or `=true`, is
+// pivot=16,31&flips&bank=255&cgb&tileset=./font.png&name=title_tiles&header`. A word alone, or `=true`, is
 // true; `=false` is false. The module's default export is the C source's text; it exports
 // `text`, `tiles` and, with a map, `map` (Uint8Arrays), `width`, `height`, with a header
-// `header`, with metasprites `frames`. A refused image, or options the library does not take,
+// `header`, with metasprites `frames`, with cgb `palettes` (a Uint16Array) and `attributes`. A refused image, or options the library does not take,
 // fail the build with pindrel's message, naming the image.
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -31,6 +31,7 @@ const words = {
   name: ['name', 'text'],
   tileset: ['tileset', 'file'],
   bank: ['bank', 'number'],
+  cgb: ['cgb', 'flag'],
 };
 const flag = (value) => (value === '' || value === 'true' ? true : value === 'false' ? false : value);
 const number = (value) => (/^-?\d+$/.test(value) ? Number(value) : value);
@@ -96,6 +97,8 @@ export default function pindrel() {
         result.map ? `export const map = ${bytes(result.map)};` : '',
         result.header ? `export const header = ${JSON.stringify(result.header)};` : '',
         result.frames ? `export const frames = ${JSON.stringify(result.frames)};` : '',
+        result.palettes ? `export const palettes = new Uint16Array(${JSON.stringify([...result.palettes])});` : '',
+        result.attributes ? `export const attributes = ${bytes(result.attributes)};` : '',
         `export const width = ${result.width};`,
         `export const height = ${result.height};`,
         'export default text;',

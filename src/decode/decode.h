@@ -20,7 +20,9 @@ struct decoded_image {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint8_t> alpha_values; // empty when every pixel is opaque
-    std::vector<std::uint16_t> colour_values; // where asked for (decode_grey's `colour`)
+    // Where asked for (decode_grey's `colour`): width * height colours, made without first
+    // being cleared, which costs as much again for a large picture.
+    std::unique_ptr<std::uint16_t[]> colour_values;
 
     // width * height grey values, rows from the top, each row from the left.
     std::span<const std::uint8_t> grey() const {
@@ -31,7 +33,10 @@ struct decoded_image {
     std::span<const std::uint8_t> alpha() const { return alpha_values; }
     // Where asked for, each pixel's Game Boy Color colour (encode/grey_image.h), in the same
     // order; empty otherwise.
-    std::span<const std::uint16_t> colours() const { return colour_values; }
+    std::span<const std::uint16_t> colours() const {
+        return colour_values ? std::span<const std::uint16_t>(colour_values.get(), grey().size())
+                             : std::span<const std::uint16_t>();
+    }
 };
 
 struct decode_result {

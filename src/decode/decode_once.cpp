@@ -35,7 +35,7 @@ struct decoder_call {
 // The readings other than grey (prescan.h), and colour, made grey here, with the decoder's own
 // luminance rule; the alpha and the colours kept where asked for.
 std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
-                        std::vector<std::uint16_t>* colours) {
+                        std::unique_ptr<std::uint16_t[]>* colours) {
     auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
     if (rgba) {
         if (alpha) {
@@ -45,7 +45,7 @@ std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
             }
         }
         if (colours) {
-            colours->resize(call.pixel_count());
+            colours->reset(new std::uint16_t[call.pixel_count()]);
             for (std::size_t p = 0; p < call.pixel_count(); ++p) {
                 const std::uint8_t* px = rgba + 4 * p;
                 (*colours)[p] = gbc_colour(px[0], px[1], px[2]);
@@ -75,7 +75,7 @@ std::uint8_t* load_grey_alpha(decoder_call& call, std::vector<std::uint8_t>& alp
 
 // Asked for its own channels and 16 bits, the PNM reader converts nothing, and hands over the
 // samples as the file has them; their high bytes are what the decoder makes them at 8 bits.
-std::uint8_t* load_own_16_bit(decoder_call& call, std::vector<std::uint16_t>* colours) {
+std::uint8_t* load_own_16_bit(decoder_call& call, std::unique_ptr<std::uint16_t[]>* colours) {
     auto* samples = static_cast<std::uint8_t*>(call(true, 0));
     if (!samples) {
         return nullptr;
@@ -84,7 +84,7 @@ std::uint8_t* load_own_16_bit(decoder_call& call, std::vector<std::uint16_t>* co
     // does not put them in the machine's order), and their high bytes are the 8-bit values.
     const auto channels = static_cast<std::size_t>(call.channels);
     if (colours) {
-        colours->resize(call.pixel_count());
+        colours->reset(new std::uint16_t[call.pixel_count()]);
         for (std::size_t p = 0; p < call.pixel_count(); ++p) {
             const std::uint8_t* px = samples + 2 * channels * p;
             // The high byte of each sample, grey's three times over.
@@ -112,7 +112,7 @@ std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, co
     }
     decoder_call call{bytes, decoding};
     std::vector<std::uint8_t> alpha;
-    std::vector<std::uint16_t> colours;
+    std::unique_ptr<std::uint16_t[]> colours;
     // A 16-bit PNM has no alpha: every pixel is opaque.
     std::uint8_t* pixels =
         scan.reading == decoder_reading::own_16_bit

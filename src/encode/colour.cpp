@@ -186,15 +186,24 @@ colour_plan plan_colours(const grey_image& image, const unit_colours& units,
     std::vector<std::array<std::uint8_t, 8>> candidates(units.sets.size());
     std::vector<std::uint8_t> choices(units.sets.size(), 0);
     plan.unit_palette.assign(units.sets.size(), 0);
+    // Units alike lie near each other: each unit's palettes are the unit's before it's where
+    // their colours are.
     for (std::size_t u = 0; u < units.sets.size(); ++u) {
-        for (std::size_t p = 0; p < plan.palettes.size() && p < 8; ++p) {
-            if (holds(plan.palettes[p], units.sets[u])) {
-                candidates[u][choices[u]++] = static_cast<std::uint8_t>(p);
+        if (u > 0 && units.sets[u] == units.sets[u - 1]) {
+            candidates[u] = candidates[u - 1];
+            choices[u] = choices[u - 1];
+        } else {
+            for (std::size_t p = 0; p < plan.palettes.size() && p < 8; ++p) {
+                if (holds(plan.palettes[p], units.sets[u])) {
+                    candidates[u][choices[u]++] = static_cast<std::uint8_t>(p);
+                }
             }
         }
         plan.unit_palette[u] = candidates[u][0];
     }
-    if (!fewest_tiles) {
+    // Only a unit that several palettes hold has a choice to make.
+    if (!fewest_tiles ||
+        std::none_of(choices.begin(), choices.end(), [](std::uint8_t n) { return n > 1; })) {
         return plan;
     }
     // The tiles of the units with one palette; then each unit with several takes one that

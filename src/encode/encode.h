@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -175,7 +174,12 @@ metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rul
 struct colour_set {
     std::array<gbc_colour, 4> colours{};
     std::uint8_t count = 0;
-    auto operator<=>(const colour_set&) const = default;
+    friend bool operator==(const colour_set& a, const colour_set& b) {
+        return a.count == b.count && a.colours == b.colours;
+    }
+    friend bool operator<(const colour_set& a, const colour_set& b) {
+        return a.colours < b.colours || (a.colours == b.colours && a.count < b.count);
+    }
 };
 
 // A channel's 8 bits, of its 5 (the top bits repeated below them: 31 is 255).
@@ -196,7 +200,8 @@ struct unit_colours {
 };
 unit_colours colours_of_units(const grey_image& image, int unit_height, int room);
 
-// The sets that are no other's subset, each once, largest first.
+// The sets that are no other's subset, each once, largest first (past 4096 distinct sets, each
+// distinct set, in order).
 std::vector<colour_set> maximal_sets(std::span<const colour_set> sets);
 
 // The fewest palettes of `room` colours that hold every set, each palette the colours it holds

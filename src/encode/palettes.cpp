@@ -10,9 +10,41 @@ namespace pindrel {
 
 namespace {
 
-// Past this many distinct colour sets, no search is tried: such a picture needs far more
-// palettes than a Game Boy Color has, and the least it needs is told from its colours alone.
-constexpr std::size_t most_sets_searched = 4096;
+// Past this many sets that are no other's subset, no search is tried: a palette holds at most
+// 6 of them (the most subsets of 4 colours none of which holds another: Sperner's bound), so
+// such a picture needs far more palettes than a Game Boy Color has, and the least it needs is
+// told from its counts alone.
+constexpr std::size_t most_sets_searched = 256;
+// Past this many distinct sets, not even the subsets are sought: the least is told from the
+// colours alone.
+constexpr std::size_t most_sets_sorted = 4096;
+
+// The most sets of a palette's colours of which none holds another: of 4, the 6 pairs; of 3,
+// the 3 pairs (or the 3 single colours).
+std::size_t most_apart(int room) {
+    return room == 4 ? 6 : 3;
+}
+
+// A set as one number, its colours' 15 bits each then its count: sorted as numbers, sets alike
+// fall together, at an integer's cost.
+std::uint64_t packed(const colour_set& s) {
+    std::uint64_t key = 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+        key = key << 15 | s.colours[c];
+    }
+    return key << 3 | s.count;
+}
+
+colour_set unpacked(std::uint64_t key) {
+    colour_set s;
+    s.count = static_cast<std::uint8_t>(key & 7);
+    key >>= 3;
+    for (std::size_t c = 4; c-- > 0;) {
+        s.colours[c] = static_cast<gbc_colour>(key & 0x7FFF);
+        key >>= 15;
+    }
+    return s;
+}
 
 // A set of colours by their numbers among all the sets' colours, sorted.
 struct numbered_set {
@@ -213,10 +245,20 @@ class search {
 } // namespace
 
 std::vector<colour_set> maximal_sets(std::span<const colour_set> sets) {
-    std::vector<colour_set> distinct(sets.begin(), sets.end());
+    std::vector<std::uint64_t> keys;
+    keys.reserve(sets.size());
+    for (const auto& s : sets) {
+        keys.push_back(packed(s));
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<colour_set> distinct;
+    distinct.reserve(keys.size());
+    for (const auto key : keys) {
+        distinct.push_back(unpacked(key));
+    }
     std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    if (distinct.size() > most_sets_searched) {
+    if (distinct.size() > most_sets_sorted) {
         return distinct;
     }
     // Every proper subset of every set, sorted: a set among them is covered by another.
@@ -254,12 +296,13 @@ palette_grouping fewest_palettes(std::span<const colour_set> sets, int room,
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
-    const auto by_room = [room](std::size_t colours) {
-        return (colours + static_cast<std::size_t>(room) - 1) / static_cast<std::size_t>(room);
-    };
+    const auto over = [](std::size_t count, std::size_t each) { return (count + each - 1) / each; };
     if (items.size() > most_sets_searched) {
         found.finished = false;
-        found.at_least = by_room(all.size());
+        found.at_least = std::max(over(all.size(), static_cast<std::size_t>(room)),
+                                  items.size() > most_sets_sorted
+                                      ? 0 // not known to be maximal: the colours alone
+                                      : over(items.size(), most_apart(room)));
         return found;
     }
     // A full set shares its palette with none but its subsets, which are gone: one palette

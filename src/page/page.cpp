@@ -28,6 +28,7 @@ struct page_result {
     pindrel::grey_counts greys{};
     std::string map_name; // of the arrays last written
     std::string header;   // last written
+    std::vector<pindrel::gbc_colour> palette_colours; // as pindrel_palette_colours last read them
 };
 
 // Words ended by a NUL each.
@@ -217,4 +218,28 @@ PINDREL_EXPORT(pindrel_frame_count) std::size_t pindrel_frame_count(const page_r
 PINDREL_EXPORT(pindrel_frame_end)
 std::size_t pindrel_frame_end(const page_result* result, std::size_t k) {
     return k < result->conversion.frames.size() ? result->conversion.frames.ends[k] : 0;
+}
+
+// With --cgb: the palettes' colours, four a palette (15 bits each: red in bits 0-4, green 5-9,
+// blue 10-14), and the attributes (each tile's palette in the array's order; with a map, each
+// cell's: palette, bank 0x08, flips 0x20 and 0x40).
+PINDREL_EXPORT(pindrel_palette_colours)
+const std::uint16_t* pindrel_palette_colours(page_result* result) {
+    result->palette_colours = result->conversion.palette_colours();
+    return result->palette_colours.data();
+}
+PINDREL_EXPORT(pindrel_palette_colours_size)
+std::size_t pindrel_palette_colours_size(const page_result* result) {
+    return 4 * result->conversion.palettes.size();
+}
+PINDREL_EXPORT(pindrel_attributes) const std::uint8_t* pindrel_attributes(const page_result* result) {
+    return result->conversion.attributes.data();
+}
+PINDREL_EXPORT(pindrel_attributes_size)
+std::size_t pindrel_attributes_size(const page_result* result) {
+    return result->conversion.attributes.size();
+}
+// Each pixel's colour, as the palettes hold colours, where the image was read in colour.
+PINDREL_EXPORT(pindrel_colours) const std::uint16_t* pindrel_colours(const page_result* result) {
+    return result->conversion.image().colours.data();
 }

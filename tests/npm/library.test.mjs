@@ -64,6 +64,8 @@ const optionSets = [
   [{ greys: [255, 170, 85, 0] }, ['--greys=255,170,85,0']],
   [{ metasprites: '16x16', pivot: [0, 16], flips: true }, ['--metasprites=16x16', '--pivot=0,16', '--flips']],
   [{ map: true, bank: 255 }, ['--map', '--bank=255']],
+  [{ cgb: true, map: true, flips: true }, ['--cgb', '--map', '--flips']],
+  [{ cgb: true, transparent: true, metasprites: '16x16' }, ['--cgb', '--transparent', '--metasprites=16x16']],
 ];
 
 test('every image the project holds: the command line\'s bytes, message and status, under each option', async () => {
@@ -119,6 +121,20 @@ test('what a conversion is made of: the tiles, the map, the size, the header', a
   assert.equal((await convert(bytes)).frames, undefined);
 });
 
+test('a colour conversion: its palettes and attributes, as its text has them', async () => {
+  const bytes = fs.readFileSync(path.join(root, 'examples', 'flower.png'));
+  const seen = await convert(bytes, { cgb: true, map: true, fileName: 'flower.png' });
+  assert.equal(seen.text, commandLine(path.join(root, 'examples', 'flower.png'), ['--cgb', '--map']).out);
+  const colours = [...seen.text.matchAll(/RGB8\((\d+), (\d+), (\d+)\)/g)]
+    .map(([, r, g, b]) => (r >> 3) | (g >> 3) << 5 | (b >> 3) << 10);
+  assert.ok(seen.palettes instanceof Uint16Array);
+  assert.deepEqual([...seen.palettes], colours);
+  const attributes = seen.text.slice(seen.text.indexOf('flower_map_attributes'));
+  assert.deepEqual([...seen.attributes],
+    [...attributes.slice(0, attributes.indexOf('};')).matchAll(/0x([0-9A-F]{2})/g)].map((m) => parseInt(m[1], 16)));
+  assert.equal((await convert(bytes)).palettes, undefined);
+});
+
 test('misuse: a rejected promise with the command line\'s message, in the library\'s names', async () => {
   const bytes = fs.readFileSync(path.join(root, 'examples', 'flower.png'));
   const oopsie = '(;^_^) Oopsie! ';
@@ -136,7 +152,8 @@ test('misuse: a rejected promise with the command line\'s message, in the librar
     [{ tileset: bytes }, ['--tileset=tileset', 'flower.png'], 'The option tileset needs map.'],
     [{ metasprites: '16x16', pivot: [17, 0] }, ['--metasprites=16x16', '--pivot=17,0', 'flower.png'],
       'The option pivot takes a point of the frame, X,Y, in pixels from its top left.'],
-    [{ flips: true }, ['--flips', 'flower.png'], 'The option flips needs metasprites.'],
+    [{ flips: true }, ['--flips', 'flower.png'], 'The option flips needs metasprites, or cgb with map.'],
+    [{ cgb: true, oneBit: true }, ['--cgb', '--1bpp', 'flower.png'], 'The options cgb and oneBit do not go together.'],
     [{ greys: [0, 1, 2], oneBit: true }, ['--greys=0,1,2', '--1bpp', 'flower.png'],
       'The option greys lists more greys than the colors hold (4, or 2 with oneBit; one fewer with transparent).'],
   ];

@@ -45,3 +45,9 @@ export async function noteOf(buffer: ArrayBuffer, view: DataView): Promise<strin
 // The Vite plugin, as a user's configuration takes it.
 import pindrel from 'pindrel/vite';
 export const plugins = [pindrel()];
+
+// The Game Boy Color's palettes and attributes.
+export async function colours(bytes: Uint8Array): Promise<number> {
+  const result = await convert(bytes, { cgb: true, map: true });
+  return result.ok ? (result.palettes?.[0] ?? 0) + (result.attributes?.length ?? 0) : -1;
+}

@@ -67,3 +67,45 @@ void set_KIND_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *dat
 }
 C
 }
+
+# Stand-ins for GBDK's headers in DIR/gb/: <gb/gb.h> with its bank macros as GBDK defines them and
+# the loaders, registers and macros the programs here use; <gb/cgb.h> with palette_color_t and
+# RGB8 as GBDK declares them.
+write_gbdk_headers() { # write_gbdk_headers DIR
+    mkdir -p "$1/gb"
+    cat >"$1/gb/gb.h" <<'H'
+#ifndef GB_STAND_IN_H
+#define GB_STAND_IN_H
+#include <stdint.h>
+#define BANKREF(VARNAME) void __func_ ## VARNAME(void) __banked __naked { \
+__asm \
+    .local b___func_ ## VARNAME \
+    ___bank_ ## VARNAME = b___func_ ## VARNAME \
+    .globl ___bank_ ## VARNAME \
+__endasm; \
+}
+#define BANKREF_EXTERN(VARNAME) extern const void __bank_ ## VARNAME;
+#define BANK(VARNAME) ( (uint8_t) & __bank_ ## VARNAME )
+#define NONBANKED __nonbanked
+extern volatile uint8_t _current_bank;
+#define CURRENT_BANK _current_bank
+#define SWITCH_ROM(b) (_current_bank = (b))
+extern volatile uint8_t VBK_REG;
+#define SHOW_BKG
+void set_bkg_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
+void set_bkg_tiles(uint8_t x, uint8_t y, uint8_t w, uint8_t h, const uint8_t *tiles);
+void set_sprite_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
+#endif
+H
+    cat >"$1/gb/cgb.h" <<'H'
+#ifndef CGB_STAND_IN_H
+#define CGB_STAND_IN_H
+#include <stdint.h>
+typedef uint16_t palette_color_t;
+#define RGB(r, g, b) ((((uint16_t)(b) & 0x1f) << 10) | (((uint16_t)(g) & 0x1f) << 5) | (((uint16_t)(r) & 0x1f) << 0))
+#define RGB8(r, g, b) ((uint16_t)((r) >> 3) | ((uint16_t)((g) >> 3) << 5) | ((uint16_t)((b) >> 3) << 10))
+void set_bkg_palette(uint8_t first_palette, uint8_t nb_palettes, const palette_color_t *rgb_data);
+void set_sprite_palette(uint8_t first_palette, uint8_t nb_palettes, const palette_color_t *rgb_data);
+#endif
+H
+}

@@ -9,30 +9,8 @@ pindrel="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 readme=$2
 need sdcc
 
-mkdir -p "$scratch/gb" "$scratch/res"
-cat >"$scratch/gb/gb.h" <<'H'
-/* GBDK's bank macros, as <gb/gb.h> defines them, and what the programs here use of it. */
-#ifndef GB_H
-#define GB_H
-#include <stdint.h>
-#define BANKREF(VARNAME) void __func_ ## VARNAME(void) __banked __naked { \
-__asm \
-    .local b___func_ ## VARNAME \
-    ___bank_ ## VARNAME = b___func_ ## VARNAME \
-    .globl ___bank_ ## VARNAME \
-__endasm; \
-}
-#define BANKREF_EXTERN(VARNAME) extern const void __bank_ ## VARNAME;
-#define BANK(VARNAME) ( (uint8_t) & __bank_ ## VARNAME )
-#define NONBANKED __nonbanked
-extern volatile uint8_t _current_bank;
-#define CURRENT_BANK _current_bank
-#define SWITCH_ROM(b) (_current_bank = (b))
-void set_bkg_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
-void set_bkg_tiles(uint8_t x, uint8_t y, uint8_t w, uint8_t h, const uint8_t *tiles);
-void set_sprite_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
-#endif
-H
+mkdir -p "$scratch/res"
+write_gbdk_headers "$scratch"
 cat >"$scratch/gb/metasprites.h" <<'H'
 #ifndef METASPRITES_H
 #define METASPRITES_H
