@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image, asked.options, {}, asked.tileset_path.empty() ? std::nullopt : std::optional(image));
     pindrel::report(asked, result,
                     {nowhere, nowhere, nowhere, asked.options.map ? nowhere : nullptr, nowhere,
-                     nowhere},
+                     nowhere, nowhere},
                     nowhere);
     return 0;
 }

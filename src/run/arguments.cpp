@@ -119,6 +119,7 @@ std::optional<problem> same_files(const option_words& read) {
         {"--map-file", &read.map_path},
         {"--attributes-file", &read.attributes_path},
         {"--palettes-file", &read.palettes_path},
+        {"--rom", &read.rom_path},
     };
     for (std::size_t a = 0; a < std::size(files); ++a) {
         for (std::size_t b = a + 1; b < std::size(files); ++b) {
@@ -164,7 +165,8 @@ option_words read_options(std::span<const std::string> words) {
                                        : read.options.cgb) = true;
         } else if (name == "--output" || name == "--header" || name == "--tileset" ||
                    name == "--tiles-file" || name == "--map-file" ||
-                   name == "--attributes-file" || name == "--palettes-file") {
+                   name == "--attributes-file" || name == "--palettes-file" ||
+                   name == "--rom") {
             if (value.empty()) {
                 return wrong(misuse::needs_value, name);
             }
@@ -174,6 +176,7 @@ option_words read_options(std::span<const std::string> words) {
              : name == "--map-file"        ? read.map_path
              : name == "--attributes-file" ? read.attributes_path
              : name == "--palettes-file"   ? read.palettes_path
+             : name == "--rom"             ? read.rom_path
                                            : read.tileset_path) = value;
         } else if (name == "--bank") {
             if (!valued) {
@@ -395,6 +398,7 @@ request request_for(const std::string& image_path, const std::string& array_name
             read.map_path,
             read.attributes_path,
             read.palettes_path,
+            read.rom_path,
             read.bank};
 }
 

@@ -75,6 +75,7 @@ struct option_words {
     std::string map_path;     // --map-file=FILE: the map's bytes, raw
     std::string attributes_path; // --attributes-file=FILE: the attributes' bytes, raw
     std::string palettes_path;   // --palettes-file=FILE: the palettes' colours, raw
+    std::string rom_path;        // --rom=FILE: a Game Boy ROM that shows the conversion
     unsigned bank = 0;        // --bank=N: the source in bank N of a GBDK cartridge; 0: none
     problem wrong;
 };
@@ -97,6 +98,7 @@ struct request {
     std::string map_path;     // where the map's bytes go, raw; none when empty
     std::string attributes_path; // where the attributes' bytes go, raw; none when empty
     std::string palettes_path;   // where the palettes' colours go, raw; none when empty
+    std::string rom_path;        // where the ROM that shows the conversion goes; none when empty
     unsigned bank = 0;        // the bank the source is in (1 to 255); 0 for none
     // The images come as bytes from the caller (the web page, the library), named by their files'
     // names, rather than from files the tool opens: a refusal says what was wrong with the

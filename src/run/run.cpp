@@ -9,6 +9,7 @@
 #include "run/messages.h"
 #include "output/c_palettes.h"
 #include "run/names.h"
+#include "run/rom.h"
 #include "run/source.h"
 
 namespace pindrel {
@@ -103,6 +104,11 @@ int report(const request& asked, const conversion& result, const output_streams&
         {to.map, asked.map_path, raw(result.map)},
         {to.attributes, asked.attributes_path, raw(result.attributes)},
         {to.palettes, asked.palettes_path, text(raw_palettes(result.palette_colours()))},
+        {to.rom, asked.rom_path,
+         [&](std::FILE* stream) {
+             const auto rom = rom_of(asked, result);
+             std::fwrite(rom.data(), 1, rom.size(), stream);
+         }},
     };
     for (const auto& output : outputs) {
         if (!output.stream) {
@@ -128,7 +134,8 @@ int convert_and_write(const request& asked, const request_bytes& bytes, std::FIL
                                        {&asked.tiles_path, &to.tiles},
                                        {&asked.map_path, &to.map},
                                        {&asked.attributes_path, &to.attributes},
-                                       {&asked.palettes_path, &to.palettes}}) {
+                                       {&asked.palettes_path, &to.palettes},
+                                       {&asked.rom_path, &to.rom}}) {
         if (!path->empty()) {
             paths.push_back(*path);
             streams.push_back(stream);
@@ -137,8 +144,9 @@ int convert_and_write(const request& asked, const request_bytes& bytes, std::FIL
     // Standard output takes the C source, unless it goes to a file or only raw files are asked
     // for.
     const bool raw_only =
-        asked.output_path.empty() && (!asked.tiles_path.empty() || !asked.map_path.empty() ||
-                                      !asked.attributes_path.empty() || !asked.palettes_path.empty());
+        asked.output_path.empty() &&
+        (!asked.tiles_path.empty() || !asked.map_path.empty() || !asked.attributes_path.empty() ||
+         !asked.palettes_path.empty() || !asked.rom_path.empty());
     if (!bytes.image || (!asked.tileset_path.empty() && !bytes.tileset)) {
         return report(asked, convert_request(asked, bytes), {raw_only ? nullptr : out}, err);
     }

@@ -43,8 +43,8 @@ conversion convert_request(const request& asked, const request_bytes& bytes,
 // Misuse, told on `err`. Returns the exit status.
 int tell_misuse(const problem& wrong, std::FILE* err);
 
-// Where a conversion's outputs go, each where it is asked for: the C source, the header, and the
-// raw tile, map, attribute and palette bytes.
+// Where a conversion's outputs go, each where it is asked for: the C source, the header, the raw
+// tile, map, attribute and palette bytes, and the ROM that shows them.
 struct output_streams {
     std::FILE* source = nullptr;
     std::FILE* header = nullptr;
@@ -52,6 +52,7 @@ struct output_streams {
     std::FILE* map = nullptr;
     std::FILE* attributes = nullptr;
     std::FILE* palettes = nullptr;
+    std::FILE* rom = nullptr;
 };
 
 // A conversion's end: each of its outputs on its stream, and a note on `err` where there is one;

@@ -109,3 +109,43 @@ void set_sprite_palette(uint8_t first_palette, uint8_t nb_palettes, const palett
 #endif
 H
 }
+
+# A 160 x 144 scene in colour (a binary PPM): a sky, hills and a wall, each of its own four
+# colours, brightest first, some tiles mirrors of others, and the hills' tiles all different,
+# past 256 in all. With GREYS, the picture of each pixel's place among its region's colours
+# too, in four greys (a binary PGM): what a Game Boy shows of it.
+write_colour_scene() { # write_colour_scene OUT [GREYS]
+    printf 'P6\n160 144\n255\n' >"$1"
+    [ -z "${2:-}" ] || printf 'P5\n160 144\n255\n' >"$2"
+    LC_ALL=C awk -v greys="${2:-/dev/null}" 'BEGIN {
+        # Four palettes of 5-bit channels.
+        split("31,31,31 20,24,31 8,12,28 0,0,12", sky, " ")
+        split("28,31,20 12,24,8 4,14,4 0,6,2", hill, " ")
+        split("31,20,16 24,8,4 14,4,2 6,0,0", wall, " ")
+        split("31,31,0 31,16,0 20,0,20 2,2,2", sun, " ")
+        for (y = 0; y < 144; y++)
+            for (x = 0; x < 160; x++) {
+                tx = int(x / 8); ty = int(y / 8); px = x % 8; py = y % 8
+                if (ty < 4) {
+                    if (tx >= 16 && ty < 2) { shade = 1 + (px + py) % 4; c = sun[shade] }
+                    else {
+                        # Clouds, mirrored left-right every other tile.
+                        mx = (tx % 2) ? 7 - px : px
+                        shade = 1 + ((mx * mx + py * 3 + ty) % 7 < 3 ? 1 : 0) + (mx > py ? 1 : 0); c = sky[shade]
+                    }
+                } else if (ty < 17) {
+                    # Every hill tile different (260 of them), and none the mirror of another: its
+                    # number in its bits, its top left corner the only pixel of the darkest.
+                    n = (ty - 4) * 20 + tx
+                    bit = int(n / (2 ^ ((px + py * 8) % 9))) % 2
+                    shade = (px == 0 && py == 0) ? 4 : 1 + bit + ((px * 7 + py * 5) % 3 == 0); c = hill[shade]
+                } else {
+                    mortar = (py == 0 || (px == 0 && ty % 2 == 0) || (px == 4 && ty % 2 == 1))
+                    shade = mortar ? 4 : 1 + (px + py + tx) % 3; c = wall[shade]
+                }
+                split(c, rgb, ",")
+                for (k = 1; k <= 3; k++) printf "%c", rgb[k] * 8 + int(rgb[k] / 4)
+                printf "%c", 255 - 85 * (shade - 1) >>greys
+            }
+    }' >>"$1"
+}
