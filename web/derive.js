@@ -126,6 +126,7 @@ export function endingOf(state, entry, names) {
     out: w.out,
     err: w.err,
     header: w.headerText,
+    rom: w.rom,
     defaultName: c.defaultName,
     picture: c.picture,
     ofOptions: c.optionsRefused,

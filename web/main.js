@@ -107,6 +107,7 @@ async function nameAll() {
               ...v,
               written: {
                 handle: c.handle, name, mapName, header, status: written.status, out: written.out, err: written.err, headerText: written.header,
+                rom: written.rom,
               },
             }
             : v)),
@@ -736,6 +737,12 @@ $('download').addEventListener('click', () => {
   if (ending.header) {
     save(ending.header, `${names.name}.h`, 'text/x-c');
   }
+});
+
+// A ROM that shows the conversion on a Game Boy, as `pindrel --rom=NAME.gb` writes it.
+$('download-rom').addEventListener('click', () => {
+  const { names, ending } = shownNow();
+  save(ending.rom, fileNameFor(names.name, ending.defaultName).replace(/\.c$/, '.gb'), 'application/octet-stream');
 });
 
 // One zip of a NAME.c for every image converted (as shown: mended, if it was), each with its

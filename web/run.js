@@ -183,14 +183,16 @@ function write({ id, handle, name, mapName, header }) {
     return;
   }
   const out = joined(output[1]);
+  const rom = new Uint8Array(module.memory.buffer, module.pindrel_rom(result), module.pindrel_rom_size(result)).slice();
   const written = {
     status: run.value,
     out,
     err: decoder.decode(joined(output[2])),
     mapName: text(module, module.pindrel_map_name(result)),
     header: text(module, module.pindrel_header(result)),
+    rom,
   };
   output[1] = [];
   output[2] = [];
-  postMessage({ id, written }, [out.buffer]);
+  postMessage({ id, written }, [out.buffer, rom.buffer]);
 }

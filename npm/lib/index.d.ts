@@ -42,6 +42,8 @@ export interface ConvertOptions {
   /** --cgb: the Game Boy Color: each tile through one of at most 8 palettes of 4 colours, the
    *  fewest there can be; `palettes` and `attributes` in the result. */
   cgb?: boolean;
+  /** --rom: a Game Boy ROM that shows the conversion too, as `rom` in the result. */
+  rom?: boolean;
 }
 
 /** One hardware sprite of a metasprite: its offset from the one before (the first's from the
@@ -80,6 +82,8 @@ export type ConvertResult =
       /** With cgb: each tile's palette, in the array's order; with a map, each cell's attribute
        *  (palette in bits 0-2, bank 0x08, flips 0x20 and 0x40); empty for a sprite sheet. */
       attributes?: Uint8Array;
+      /** With rom: the Game Boy ROM that `--rom=FILE` writes, which shows the conversion. */
+      rom?: Uint8Array;
       /** The image's size in pixels. */
       width: number;
       height: number;

@@ -72,6 +72,7 @@ const known = {
   flips: { word: '--flips', type: 'flag' },
   bank: { word: '--bank', type: 'number' },
   cgb: { word: '--cgb', type: 'flag' },
+  rom: { type: 'flag' },
 };
 // What each type takes, as the messages say it.
 const takes = {
@@ -240,6 +241,7 @@ function attempt(module, bytes, options, words, tileset, clock) {
         : String(options.header));
     const status = exports.pindrel_write(result, place(name), name.length, 0, 0, 0, place(header),
       header.length);
+    const rom = options.rom ? copy(exports.pindrel_rom(result), exports.pindrel_rom_size(result)) : null;
     const width = exports.pindrel_width(result);
     const height = exports.pindrel_height(result);
     return {
@@ -254,6 +256,7 @@ function attempt(module, bytes, options, words, tileset, clock) {
       palettes: new Uint16Array(new Uint16Array(exports.memory.buffer, exports.pindrel_palette_colours(result),
         exports.pindrel_palette_colours_size(result))),
       attributes: copy(exports.pindrel_attributes(result), exports.pindrel_attributes_size(result)),
+      rom,
     };
   });
   return { ending, out: output[1].join(''), err: decoder.decode(joined(output[2])) };
@@ -301,6 +304,7 @@ async function convert(given, options = {}) {
     ...(words.some((word) => word.startsWith('--map')) ? { map: result.map, distinctTiles: result.distinctTiles } : {}),
     ...(words.some((word) => word.startsWith('--metasprites')) ? { frames: result.frames } : {}),
     ...(words.includes('--cgb') ? { palettes: result.palettes, attributes: result.attributes } : {}),
+    ...(result.rom ? { rom: result.rom } : {}),
     width: result.width,
     height: result.height,
   };

@@ -14,6 +14,7 @@
 #include "input/input.h"
 #include "run/arguments.h"
 #include "run/header.h"
+#include "run/rom.h"
 #include "run/run.h"
 
 #define PINDREL_EXPORT(name) extern "C" __attribute__((export_name(#name)))
@@ -29,6 +30,7 @@ struct page_result {
     std::string map_name; // of the arrays last written
     std::string header;   // last written
     std::vector<pindrel::gbc_colour> palette_colours; // as pindrel_palette_colours last read them
+    std::vector<std::uint8_t> rom;                     // of the arrays last written
 };
 
 // Words ended by a NUL each.
@@ -105,6 +107,7 @@ int pindrel_write(page_result* result, char* name, std::size_t name_size, char* 
     std::free(header);
     result->map_name = asked.map_name;
     result->header.clear();
+    result->rom.clear();
     if (result->options.wrong) {
         return pindrel::tell_misuse(result->options.wrong, stderr);
     }
@@ -115,12 +118,24 @@ int pindrel_write(page_result* result, char* name, std::size_t name_size, char* 
     if (status == 0 && !asked.header_path.empty()) {
         result->header = pindrel::header_text(asked, result->conversion);
     }
+    if (status == 0) {
+        result->rom = pindrel::rom_of(asked, result->conversion);
+    }
     return status;
 }
 
 // The map's name in what pindrel_write last wrote, NUL-terminated; empty without a map.
 PINDREL_EXPORT(pindrel_map_name) const char* pindrel_map_name(const page_result* result) {
     return result->map_name.c_str();
+}
+
+// The ROM that shows what pindrel_write last wrote (--rom), as the command line writes it; none
+// where it wrote a message.
+PINDREL_EXPORT(pindrel_rom) const std::uint8_t* pindrel_rom(const page_result* result) {
+    return result->rom.data();
+}
+PINDREL_EXPORT(pindrel_rom_size) std::size_t pindrel_rom_size(const page_result* result) {
+    return result->rom.size();
 }
 
 // The header pindrel_write last wrote, NUL-terminated; empty where none was asked for.

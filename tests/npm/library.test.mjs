@@ -135,6 +135,15 @@ test('a colour conversion: its palettes and attributes, as its text has them', a
   assert.equal((await convert(bytes)).palettes, undefined);
 });
 
+test('a ROM that shows the conversion: the command line\'s, byte for byte', async () => {
+  const file = path.join(root, 'examples', 'flower.png');
+  const seen = await convert(fs.readFileSync(file), { map: true, cgb: true, rom: true, fileName: 'flower.png' });
+  execFileSync(pindrel, ['--map', '--cgb', `--rom=${path.join(scratch, 'flower.gb')}`, file]);
+  assert.ok(seen.rom instanceof Uint8Array);
+  assert.ok(Buffer.from(seen.rom).equals(fs.readFileSync(path.join(scratch, 'flower.gb'))));
+  assert.equal((await convert(fs.readFileSync(file))).rom, undefined);
+});
+
 test('misuse: a rejected promise with the command line\'s message, in the library\'s names', async () => {
   const bytes = fs.readFileSync(path.join(root, 'examples', 'flower.png'));
   const oopsie = '(;^_^) Oopsie! ';

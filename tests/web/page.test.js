@@ -66,6 +66,13 @@ test('a conversion: the legend, the grid, copy and download give the tool\'s tex
     page.getByRole('button', { name: 'Download', exact: true }).click()]);
   assert.equal(download.suggestedFilename(), 'flower_tiles.c');
   assert.equal(fs.readFileSync(await download.path(), 'utf8'), expected);
+  // The ROM that shows it: the command line's, byte for byte.
+  const [rom] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download ROM' }).click()]);
+  assert.equal(rom.suggestedFilename(), 'flower_tiles.gb');
+  const made = path.join(scratch, 'flower_tiles.gb');
+  spawnSync(pindrel, [`--rom=${made}`, file]);
+  assert.ok(fs.readFileSync(await rom.path()).equals(fs.readFileSync(made)));
   await context.close();
 });
 
