@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         fwrite(rgb, 1, 3, out);
     }
     fclose(out);
+    mCoreConfigDeinit(&core->config); // the settings set above are the config's to free
     core->deinit(core);
     free(screen);
     free(script);
