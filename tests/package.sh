@@ -82,7 +82,7 @@ wineserver -k 2>/dev/null || true
 
 # The npm package: its files; installed with no network, it converts as the native tool does.
 tar -tzf "$npm_tarball" | sort | tr '\n' ' ' >"$scratch/npm-files"
-[ "$(cat "$scratch/npm-files")" = "package/LICENSE package/README.md package/THIRD-PARTY-NOTICES.txt package/bin/pindrel.js package/convert.wasm package/lib/host.js package/lib/index.d.ts package/lib/index.js package/lib/index.mjs package/lib/watch.js package/lib/watch_state.js package/package.json package/pindrel.wasm " ] ||
+[ "$(cat "$scratch/npm-files")" = "package/LICENSE package/README.md package/THIRD-PARTY-NOTICES.txt package/bin/pindrel.js package/convert.wasm package/lib/host.js package/lib/index.d.ts package/lib/index.js package/lib/index.mjs package/lib/vite.d.mts package/lib/vite.mjs package/lib/watch.js package/lib/watch_state.js package/package.json package/pindrel.wasm " ] ||
     fail "the npm package holds: $(cat "$scratch/npm-files")"
 npm install --global --offline --no-audit --no-fund --prefix "$scratch/npm" "$npm_tarball" >/dev/null 2>&1 ||
     fail "the npm package does not install offline"
@@ -92,7 +92,7 @@ env -i PATH=/usr/bin:/bin "$scratch/npm/bin/pindrel" "$example" flower_tiles 2>"
 # The web page: one folder of plain files, the page's own and its two modules.
 unzip -q "$web_zip" -d "$scratch/web"
 expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt _headers \
-    chart.js convert.js derive.js fflate.js flower.png host.js index.html main.js mend.js \
+    chart.js colour.js convert.js derive.js fflate.js flower.png host.js index.html main.js mend.js \
     mending.js names.js page.css pindrel.wasm png.js render.js run.js sprites.js store.js \
     tiles.js view.js
 

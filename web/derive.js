@@ -6,14 +6,31 @@ import { bestKept, greyLevels } from './mend.js';
 import { distinctName } from './names.js';
 
 // What goes with a map and what does not: 8x16 sprites' order and sprite sheets have no map; a
-// tileset is a map's.
+// tileset is a map's. Flips are a sprite sheet's, or a colour map's. Colour has no 1 bit and no
+// greys pinned: palettes hold its colours.
 export const withoutMap = (options) => !options.map;
+export const flipsUsable = (options) => (options.metasprites && withoutMap(options)) || (options.cgb && options.map);
 export function effectiveOptions(options) {
   return {
     ...options,
     tallSprites: options.tallSprites && withoutMap(options),
     metasprites: options.metasprites && withoutMap(options),
     tileset: options.map ? options.tileset : null,
+    flips: options.flips && flipsUsable(options),
+    oneBit: options.oneBit && !options.cgb,
+    greys: options.cgb ? '' : options.greys,
+  };
+}
+
+// Why an option is not in effect where it is ticked or typed, beside it ('' where it is).
+export function optionReasons(options, othersListed) {
+  return {
+    tileset: !options.map || othersListed > 0 ? '' : 'Add the image of the tileset to the list first.',
+    tall: withoutMap(options) ? '' : 'Not with a map: a map numbers a background\'s tiles, 8 × 16 is sprites\' order.',
+    metasprites: withoutMap(options) ? '' : 'Not with a map: a sheet\'s frames are sprites.',
+    flips: flipsUsable(options) ? '' : 'With a sprite sheet, or with a map in colour.',
+    oneBit: options.cgb ? 'Not in colour: the palettes hold 4 colours a tile.' : '',
+    greys: options.cgb ? 'Not in colour: the palettes hold the colours.' : '',
   };
 }
 
@@ -32,7 +49,8 @@ export function optionWords(options, tilesetName = null) {
     ...(bare(o.greys) !== '' ? [`--greys=${bare(o.greys)}`] : []),
     ...(o.metasprites ? [`--metasprites=${bare(o.frameWidth)}x${bare(o.frameHeight)}`] : []),
     ...(o.metasprites && bare(o.pivot) !== '' ? [`--pivot=${bare(o.pivot)}`] : []),
-    ...(o.metasprites && o.flips ? ['--flips'] : []),
+    ...(o.flips ? ['--flips'] : []),
+    ...(o.cgb ? ['--cgb'] : []),
     ...(bare(o.bank) !== '' ? [`--bank=${bare(o.bank)}`] : []),
   ];
 }
@@ -127,6 +145,7 @@ export function endingOf(state, entry, names) {
     err: w.err,
     header: w.headerText,
     rom: w.rom,
+    good: w.good,
     defaultName: c.defaultName,
     picture: c.picture,
     ofOptions: c.optionsRefused,
@@ -168,7 +187,11 @@ export const seeThrough = (picture) => (picture && picture.seeThrough) || { none
 
 // An image with see-through pixels asks what they are until told: colour 0 or their grey.
 export const asksAboutAlpha = (entry, picture) => !entry.options.transparent && !entry.alphaAnswered &&
-  seeThrough(picture).none > 0;
+  seeThrough(picture).none + seeThrough(picture).partly > 0;
 
 // The Game Boy's tile memory: 384 tiles in all, 256 of them for a background.
 export const tileMemory = { all: 384, background: 256 };
+
+// A refusal of a picture read in colour for its colours: a tile's too many, or the palettes'.
+export const refusedForColours = (ending) => ending.status === 1 &&
+  /a Game Boy Color palette holds|palettes; a Game Boy Color has 8|search for the fewest palettes/.test(ending.err);

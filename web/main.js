@@ -5,18 +5,18 @@
 // the page from it.
 import { convert, forget, release, startWorker, write } from './convert.js';
 import {
-  conversionKey, conversionOf, countedLevels, endingOf, entryOf, keptOf, mostGreys, namesOf,
-  optionWords, tileHeight, tilesetOf, version, writeWanted,
+  conversionKey, conversionOf, countedLevels, effectiveOptions, endingOf, entryOf, keptOf, mostGreys, namesOf,
+  optionWords, refusedForColours, tileHeight, tilesetOf, version, writeWanted,
 } from './derive.js';
 import { zipSync } from './fflate.js';
 import { greyAt } from './chart.js';
-import { describeGreys, greyLevels } from './mend.js';
+import { count, describeGreys, greyLevels } from './mend.js';
 import { fileNameFor } from './names.js';
 import { render } from './render.js';
 import { sheetLayout } from './sprites.js';
-import { createStore, initialState, withEntry } from './store.js';
+import { createStore, defaultOptions, initialState, withEntry } from './store.js';
 import {
-  fitted, panned, pictureAt, placement, splitAt, zoomedAbout, zoomedBy,
+  fitted, panned, pictureAt, placement, splitAt, steppedZoom, zoomedAbout, zoomedBy,
 } from './view.js';
 
 const store = createStore(initialState);
@@ -57,7 +57,8 @@ async function convertShown(id) {
   const key = conversionKey(state, entry);
   const set = tilesetOf(state, entry);
   const v = version(entry);
-  const answer = await convert(v.source, v.fileName, optionWords(entry.options, set && set.fileName),
+  // A mend keeps the arrays' names: converted under the image's own file name.
+  const answer = await convert(v.source, entry.fileName, optionWords(entry.options, set && set.fileName),
     set && version(set).source);
   if (answer === null) {
     return; // forgotten meanwhile
@@ -108,6 +109,9 @@ async function nameAll() {
               written: {
                 handle: c.handle, name, mapName, header, status: written.status, out: written.out, err: written.err, headerText: written.header,
                 rom: written.rom,
+                // The last arrays written of this conversion, kept in view while a name is refused.
+                good: written.status === 0 ? { out: written.out, header: written.header, rom: written.rom }
+                  : v.written && v.written.handle === c.handle ? v.written.good : null,
               },
             }
             : v)),
@@ -122,6 +126,70 @@ async function nameAll() {
 async function convertAll() {
   await Promise.all(store.state.entries.map((e) => convertShown(e.id)));
   await nameAll();
+  await previewColourMend();
+  await tryColour();
+}
+
+// What a colour mend of the shown version needs: its options' room a palette, unit and the
+// most palettes; null where the tool does not refuse it for its colours.
+function colourMendWanted(state) {
+  const i = state.entries.findIndex((e) => e.id === state.shownId);
+  const entry = state.entries[i];
+  const ending = entry && endingOf(state, entry, namesOf(state)[i]);
+  const o = entry && effectiveOptions(entry.options);
+  const picture = ending && ending.picture;
+  if (!picture || !picture.colours || !o.cgb || !refusedForColours(ending) ||
+    picture.width % 8 !== 0 || picture.height % tileHeight(o) !== 0) {
+    return null;
+  }
+  return { entry, picture, options: { room: o.transparent ? 3 : 4, unitHeight: tileHeight(o), transparent: o.transparent, most: 8 } };
+}
+
+// A refused colour picture's mend, made off the main thread as soon as it is refused and shown
+// beside it; "Mend the colours" then takes it.
+async function previewColourMend() {
+  const wanted = colourMendWanted(store.state);
+  if (!wanted || version(wanted.entry).colourMend) {
+    return;
+  }
+  const { entry, picture, options } = wanted;
+  const serial = version(entry).serial;
+  const { mended, png } = await mendOffThread('colours', picture, options);
+  let changed = 0;
+  for (let p = 0; p < mended.colours.length; ++p) {
+    changed += mended.colours[p] !== picture.colours[p];
+  }
+  store.update((s) => withEntry(s, entry.id, (e) => ({
+    versions: e.versions.map((v) => (v.serial === serial ? { ...v, colourMend: { colours: mended.colours, png, changed, options } } : v)),
+  })));
+}
+
+// Grey art refused for its greys is tried in colour, once a version: where a Game Boy Color
+// takes it as it is, the page offers that.
+async function tryColour() {
+  const state = store.state;
+  const names = namesOf(state);
+  const tried = state.entries.map((entry, i) => {
+    const v = version(entry);
+    const ending = endingOf(state, entry, names[i]);
+    const picture = ending && ending.picture;
+    return picture && ending.status === 1 && !entry.options.cgb && v.colourFits === undefined &&
+      countedLevels(picture, entry.options).length > mostGreys(entry.options) ? { entry, v } : null;
+  }).filter(Boolean);
+  for (const { entry, v } of tried) {
+    const set = tilesetOf(store.state, entry);
+    const answer = await convert(v.source, entry.fileName, optionWords({ ...entry.options, cgb: true }, set && set.fileName),
+      set && version(set).source);
+    let fits = false;
+    if (answer && answer.handle) {
+      const written = await write(answer.handle, answer.defaultName);
+      fits = written !== null && written.status === 0;
+      release(answer.handle);
+    }
+    store.update((s) => withEntry(s, entry.id, (e) => ({
+      versions: e.versions.map((x) => (x.serial === v.serial ? { ...x, colourFits: fits } : x)),
+    })));
+  }
 }
 
 function announceResult(id) {
@@ -142,16 +210,17 @@ function announceResult(id) {
   return `${entry.fileName}: ${ending.err.trim() || `exit status ${ending.status}`}`;
 }
 
-// New images, added to the list with the last options chosen, each converted in turn; the
-// first shown as soon as it is.
+// New images, added to the list with the options for the next image, each converted in turn;
+// the first shown as soon as it is.
 async function take(files) {
   if (files.length === 0) {
     return;
   }
-  const entries = files.map((file) => newEntry(file, file.name, store.state.lastOptions));
+  const entries = files.map((file) => newEntry(file, file.name, store.state.nextOptions));
   store.update((s) => ({
     entries: [...s.entries, ...entries],
     shownId: entries[0].id,
+    optionsFor: 'shown',
     announcement: `Converting ${files.length === 1 ? files[0].name : `${files.length} images`}…`,
     copied: '',
     textShown: false,
@@ -170,8 +239,19 @@ async function take(files) {
   document.body.dataset.listed = String(store.state.entries.length);
 }
 
-// An image taken off the list: its conversions released, and the screens that used it as
-// their tileset without one.
+// How long Undo stays offered after images are taken off the list.
+const undoFor = 20000;
+let undoTimer = null;
+// The list as it was, for Undo: the entries taken off converted again when brought back.
+function offerUndo(entries, shownId, said) {
+  clearTimeout(undoTimer);
+  undoTimer = setTimeout(() => store.update(() => ({ undo: null })), undoFor);
+  return { undo: { entries, shownId, said }, announcement: `${said} Undo brings ${entries.length === 1 ? 'it' : 'them'} back.`, focus: { id: 'undo' } };
+}
+const unconverted = (entry) => ({ ...entry, versions: entry.versions.map((v) => ({ ...v, conversion: null, written: null })) });
+
+// An image taken off the list: its conversions released; the screens that used it as their
+// tileset are without one, and said so.
 async function remove(id) {
   const state = store.state;
   const i = state.entries.findIndex((e) => e.id === id);
@@ -183,14 +263,17 @@ async function remove(id) {
     forget();
   }
   gone.versions.forEach((v) => release(v.conversion?.handle));
+  const screens = state.entries.filter((e) => e.id !== id && e.options.tileset === id);
   const rest = state.entries.filter((e) => e.id !== id).map((e) => (e.options.tileset === id
     ? { ...e, options: { ...e.options, tileset: null } } : e));
   const next = rest[Math.min(i, rest.length - 1)] ?? null;
+  const said = `${gone.fileName} taken off the list.` + (screens.length === 0 ? ''
+    : ` ${screens.map((e) => e.fileName).join(', ')} ${screens.length === 1 ? 'numbers its map' : 'number their maps'} without its tiles now.`);
+  const before = state.entries.map((e) => (e.id === id ? unconverted(e) : e));
   store.update((s) => ({
     entries: rest,
     shownId: s.shownId === id ? next && next.id : s.shownId,
-    announcement: `${gone.fileName} taken off the list.`,
-    focus: { id: next ? 'images' : 'image' },
+    ...offerUndo(before, s.shownId, said),
   }));
   await convertAll();
 }
@@ -201,13 +284,38 @@ function removeAll() {
   for (const entry of store.state.entries) {
     entry.versions.forEach((v) => release(v.conversion?.handle));
   }
-  store.update(() => ({ entries: [], shownId: null, announcement: 'The list is empty.', focus: { id: 'image' } }));
+  store.update((s) => ({
+    entries: [], shownId: null, ...offerUndo(s.entries.map(unconverted), s.shownId, 'The list is empty.'),
+  }));
+}
+
+// The list as it was before the last removal: every entry with the options it had.
+async function undo() {
+  const { undo: was } = store.state;
+  if (!was) {
+    return;
+  }
+  clearTimeout(undoTimer);
+  // Images listed since stay, after those brought back.
+  const kept = new Map(store.state.entries.map((e) => [e.id, e]));
+  const back = new Set(was.entries.map((e) => e.id));
+  store.update((s) => ({
+    entries: [...was.entries.map((e) => (kept.has(e.id) ? { ...kept.get(e.id), options: e.options } : e)),
+      ...s.entries.filter((e) => !back.has(e.id))],
+    shownId: was.shownId,
+    undo: null,
+    announcement: 'Brought back.',
+    focus: { id: 'images' },
+  }));
+  document.body.dataset.listed = String(store.state.entries.length);
+  await convertAll();
 }
 
 function show(id) {
   store.update((s) => ({
-    shownId: id, copied: '', textShown: false, chartNote: '', focus: { id: 'details' }, announcement: announceResult(id), view: fitted(s.view),
+    shownId: id, optionsFor: 'shown', copied: '', textShown: false, chartNote: '', focus: { id: 'details' }, announcement: announceResult(id), view: fitted(s.view),
   }));
+  previewColourMend();
 }
 
 let typing = null;
@@ -225,15 +333,16 @@ function rename(id, name) {
   }, 150);
 }
 
-// The shown image's options changed, and the next image's: it is converted again with them.
+// The options the fieldset shows changed: the next image's, or the shown image's, which is
+// converted again with them (the next image's stay as they are).
 async function setOptions(change) {
-  const entry = shownEntry();
+  const entry = store.state.optionsFor === 'next' ? null : shownEntry();
   if (!entry) {
-    store.update((s) => ({ lastOptions: { ...s.lastOptions, ...change } }));
+    store.update((s) => ({ nextOptions: { ...s.nextOptions, ...change } }));
     return;
   }
   const options = { ...entry.options, ...change };
-  store.update((s) => ({ ...withEntry(s, entry.id, () => ({ options })), lastOptions: options, chartNote: '' }));
+  store.update((s) => ({ ...withEntry(s, entry.id, () => ({ options })), chartNote: '' }));
   await convertAll();
   if (store.state.shownId === entry.id) {
     store.update(() => ({ announcement: announceResult(entry.id) }));
@@ -255,8 +364,8 @@ function mendOffThread(how, picture, argument) {
       }
     };
     mender.addEventListener('message', listen);
-    const { width, height, grey, alpha } = picture;
-    mender.postMessage({ id, how, picture: { width, height, grey, alpha: alpha ?? null }, argument });
+    const { width, height, grey, alpha, colours } = picture;
+    mender.postMessage({ id, how, picture: { width, height, grey, alpha: alpha ?? null, colours: colours ?? null }, argument });
   });
 }
 
@@ -298,7 +407,8 @@ function toggleGrey(grey) {
       `kept already (${kept.join(', ')}), the most that fit. Let one go first.`;
   }
   store.update((s) => ({
-    ...withShownVersion(s, entry.id, () => ({ kept: next })), activeGrey: grey, chartNote: said, announcement: said,
+    ...withShownVersion(s, entry.id, () => ({ kept: next })), activeGrey: grey, chartNote: said, chartRefused: next === kept,
+    announcement: said,
   }));
 }
 
@@ -367,6 +477,7 @@ $('images').addEventListener('click', (event) => {
 });
 
 $('remove-all').addEventListener('click', removeAll);
+$('undo').addEventListener('click', undo);
 
 $('name').addEventListener('input', () => {
   if (store.state.shownId !== null) {
@@ -381,6 +492,7 @@ checkbox('option-one-bit', 'oneBit');
 checkbox('option-transparent', 'transparent');
 checkbox('option-metasprites', 'metasprites');
 checkbox('option-flips', 'flips');
+checkbox('option-cgb', 'cgb');
 const typed = (id, option) => $(id).addEventListener('change', () => setOptions({ [option]: $(id).value }));
 typed('option-first-tile', 'firstTile');
 typed('option-greys', 'greys');
@@ -393,13 +505,26 @@ $('option-tileset').addEventListener('change', () => {
 });
 $('greys-preset').addEventListener('click', () => setOptions({ greys: '255,170,85,0' }));
 $('option-header').addEventListener('change', async () => {
-  const entry = shownEntry();
+  const entry = store.state.optionsFor === 'next' ? null : shownEntry();
   const header = $('option-header').checked;
   store.update((s) => (entry
-    ? { ...withEntry(s, entry.id, (e) => ({ options: { ...e.options, header } })), lastOptions: { ...entry.options, header } }
-    : { lastOptions: { ...s.lastOptions, header } }));
+    ? withEntry(s, entry.id, (e) => ({ options: { ...e.options, header } }))
+    : { nextOptions: { ...s.nextOptions, header } }));
   await nameAll();
 });
+
+// The options for the next image: shown in the fieldset on request, taken from the image shown
+// or set back to none.
+$('next-options').addEventListener('click', () => store.update((s) => ({
+  optionsFor: s.optionsFor === 'next' ? 'shown' : 'next', focus: { id: 'option-map' },
+})));
+$('next-from-shown').addEventListener('click', () => {
+  const entry = shownEntry();
+  store.update(() => ({ nextOptions: { ...entry.options }, announcement: `The next image takes the options of ${entry.fileName}.` }));
+});
+$('next-none').addEventListener('click', () => store.update(() => ({
+  nextOptions: defaultOptions, announcement: 'The next image takes no options.',
+})));
 
 // An image's see-through pixels: colour 0, or the greys they hide.
 const answerAlpha = (transparent) => {
@@ -431,27 +556,39 @@ function inPane(event) {
 $('view-side').addEventListener('click', () => setView({ mode: 'side' }));
 $('view-split').addEventListener('click', () => setView({ mode: 'split' }));
 $('zoom-fit').addEventListener('click', () => store.update((s) => ({ view: fitted(s.view) })));
-const zoomKeys = (factor) => {
+const zoomKeys = (steps) => {
   const seen = viewed();
   if (seen) {
-    store.update((s) => ({ view: zoomedBy(s.view, seen.picture, seen.pane, factor) }));
+    store.update((s) => ({ view: zoomedBy(s.view, seen.picture, seen.pane, steps) }));
   }
 };
-$('zoom-in').addEventListener('click', () => zoomKeys(2));
-$('zoom-out').addEventListener('click', () => zoomKeys(0.5));
+$('zoom-in').addEventListener('click', () => zoomKeys(1));
+$('zoom-out').addEventListener('click', () => zoomKeys(-1));
 $('grid').addEventListener('change', () => setView({ grid: $('grid').checked }));
 $('numbers').addEventListener('change', () => setView({ numbers: $('numbers').checked }));
+$('show-attributes').addEventListener('change', () => setView({ attributes: $('show-attributes').checked }));
+$('device-cgb').addEventListener('click', () => setView({ device: 'cgb' }));
+$('device-dmg').addEventListener('click', () => setView({ device: 'dmg' }));
 
+// The wheel zooms the pictures with Ctrl or ⌘ held (a touchpad's pinch comes so too), or once
+// the viewer has the focus; else it scrolls the page, as a wheel does. A step each notch: the
+// small deltas of a touchpad gather until they make one.
+let wheeled = 0;
 $('viewer').addEventListener('wheel', (event) => {
   const seen = viewed();
-  if (!seen) {
+  if (!seen || !(event.ctrlKey || event.metaKey || document.activeElement === $('viewer'))) {
     return;
   }
   event.preventDefault();
+  const notch = event.deltaMode === WheelEvent.DOM_DELTA_PIXEL ? 100 : 3;
+  wheeled += event.deltaY;
+  const steps = Math.trunc(wheeled / notch);
+  if (steps === 0) {
+    return;
+  }
+  wheeled -= steps * notch;
   const { x, y } = inPane(event);
-  // A pinch on a touchpad comes as a wheel with the control key.
-  const factor = Math.exp(-event.deltaY * (event.ctrlKey ? 0.01 : 0.002));
-  store.update((s) => ({ view: zoomedAbout(s.view, seen.picture, seen.pane, factor, x, y) }));
+  store.update((s) => ({ view: zoomedAbout(s.view, seen.picture, seen.pane, (zoom) => steppedZoom(zoom, -steps), x, y) }));
 }, { passive: false });
 
 $('viewer').addEventListener('keydown', (event) => {
@@ -461,9 +598,9 @@ $('viewer').addEventListener('keydown', (event) => {
   }
   const moves = { ArrowLeft: [32, 0], ArrowRight: [-32, 0], ArrowUp: [0, 32], ArrowDown: [0, -32] };
   if (event.key === '+' || event.key === '=') {
-    zoomKeys(2);
+    zoomKeys(1);
   } else if (event.key === '-') {
-    zoomKeys(0.5);
+    zoomKeys(-1);
   } else if (event.key === '0') {
     store.update((s) => ({ view: fitted(s.view) }));
   } else if (event.key in moves) {
@@ -496,7 +633,7 @@ function heldOnSheet(seen, at) {
   }
   const { zoom } = placement(store.state.view, seen.picture, seen.pane);
   const point = pictureAt(store.state.view, seen.picture, seen.pane, at.x, at.y);
-  const near = 6 / zoom;
+  const near = 9 / zoom; // the ring's size, and a little more
   const left = Math.floor(point.x / layout.width) * layout.width;
   const top = Math.floor(point.y / layout.height) * layout.height;
   if (Math.abs(point.x - left - layout.pivotX) <= near && Math.abs(point.y - top - layout.pivotY) <= near) {
@@ -521,7 +658,8 @@ $('viewer').addEventListener('pointerdown', (event) => {
     const held = heldOnSheet(seen, inPane(event));
     drag = held ? { ...held, options: sheetOptions() } : { what: 'pan' };
   } else {
-    drag = { what: 'pinch' };
+    const [a, b] = [...pointers.values()];
+    drag = { what: 'pinch', distance: Math.max(1, Math.hypot(a.x - b.x, a.y - b.y)), zoom: placement(store.state.view, seen.picture, seen.pane).zoom };
   }
 });
 $('viewer').addEventListener('pointermove', (event) => {
@@ -537,9 +675,10 @@ $('viewer').addEventListener('pointermove', (event) => {
     return;
   }
   if (drag.what === 'pinch' && others.length === 1) {
+    // The zoom the fingers' spread asks since they met, to its nearest step.
     const [other] = others;
-    const factor = Math.hypot(now.x - other.x, now.y - other.y) / Math.max(1, Math.hypot(before.x - other.x, before.y - other.y));
-    store.update((s) => ({ view: zoomedAbout(s.view, seen.picture, seen.pane, factor, (now.x + other.x) / 2, (now.y + other.y) / 2) }));
+    const spread = Math.hypot(now.x - other.x, now.y - other.y) / drag.distance;
+    store.update((s) => ({ view: zoomedAbout(s.view, seen.picture, seen.pane, () => drag.zoom * spread, (now.x + other.x) / 2, (now.y + other.y) / 2) }));
   } else if (drag.what === 'pan') {
     store.update((s) => ({ view: panned(s.view, seen.picture, seen.pane, now.x - before.x, now.y - before.y) }));
   } else if (drag.what === 'pivot' || drag.what === 'frame') {
@@ -626,7 +765,11 @@ $('histogram').addEventListener('click', (event) => {
 $('histogram').addEventListener('keydown', (event) => {
   const options = [...$('histogram').querySelectorAll('[role="option"]')];
   const active = options.findIndex((o) => o.id === $('histogram').getAttribute('aria-activedescendant'));
-  const moves = { ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, Home: -Infinity, End: Infinity };
+  // A tenth of the greys a page, at least 8.
+  const page = Math.max(8, Math.round(options.length / 10));
+  const moves = {
+    ArrowRight: 1, ArrowUp: 1, ArrowLeft: -1, ArrowDown: -1, PageUp: page, PageDown: -page, Home: -Infinity, End: Infinity,
+  };
   if (event.key in moves) {
     event.preventDefault();
     const to = Math.max(0, Math.min(options.length - 1, (active < 0 ? 0 : active) + moves[event.key]));
@@ -679,8 +822,8 @@ $('crop').addEventListener('click', () => {
   const width = picture.width - (picture.width % 8);
   const height = picture.height - (picture.height % tall);
   mend('crop', tall, `Cropped to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
-    `${width} × ${height}, dropping ${picture.width - width} columns at the right and ` +
-    `${picture.height - height} rows at the bottom.`);
+    `${width} × ${height}, dropping ${count(picture.width - width, 'column', 'columns')} at the right and ` +
+    `${count(picture.height - height, 'row', 'rows')} at the bottom.`);
 });
 
 $('pad').addEventListener('click', () => {
@@ -690,8 +833,8 @@ $('pad').addEventListener('click', () => {
   const width = Math.ceil(picture.width / 8) * 8;
   const height = Math.ceil(picture.height / tall) * tall;
   mend('pad', tall, `Padded to whole tiles: ${picture.width} × ${picture.height} pixels to ` +
-    `${width} × ${height}, adding ${width - picture.width} columns at the right and ` +
-    `${height - picture.height} rows at the bottom in grey ${greyLevels(picture)[0].grey}, the ` +
+    `${width} × ${height}, adding ${count(width - picture.width, 'column', 'columns')} at the right and ` +
+    `${count(height - picture.height, 'row', 'rows')} at the bottom in grey ${greyLevels(picture)[0].grey}, the ` +
     `brightest${picture.alpha ? ', see-through' : ''}.`);
 });
 
@@ -700,6 +843,24 @@ $('original').addEventListener('click', async () => {
   store.update((s) => ({ ...withEntry(s, id, () => ({ at: 0 })), focus: { id: 'details' } }));
   await convertAll();
   store.update(() => ({ announcement: `Back to the original. ${announceResult(id)}` }));
+});
+
+$('try-cgb').addEventListener('click', () => setOptions({ cgb: true }));
+
+// The colour mend shown beside the picture, taken as a new version.
+$('mend-colours').addEventListener('click', async () => {
+  const { entry } = shownNow();
+  const v = version(entry);
+  const { png, changed, options } = v.colourMend;
+  const description = `Mended the colours: each tile of at most ${options.room} colours${options.room === 3 ? ' beside see-through colour 0' : ''}, ` +
+    `all in at most ${options.most} palettes; ${count(changed, 'pixel', 'pixels')} moved to the nearest colour of ${changed === 1 ? 'its' : 'their'} tile's palette.`;
+  const fileName = `${entry.fileName.replace(/\.[^.]*$/, '')}-mended.png`;
+  store.update((s) => withEntry(s, entry.id, (e) => ({
+    versions: [...e.versions.slice(0, e.at + 1), newVersion(png, fileName, description, png)],
+    at: e.at + 1,
+  })));
+  await convertAll();
+  store.update(() => ({ focus: { id: 'download-image' }, announcement: `${description} ${announceResult(entry.id)}` }));
 });
 
 $('download-image').addEventListener('click', () => {
@@ -766,6 +927,11 @@ $('download-all').addEventListener('click', async () => {
 });
 
 window.addEventListener('resize', () => store.update(() => ({})));
+
+// On a phone the options start folded: the picture and the answer come first.
+if (window.matchMedia('(max-width: 40rem)').matches) {
+  $('options-part').open = false;
+}
 
 startWorker();
 store.subscribe(render);

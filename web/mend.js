@@ -138,7 +138,9 @@ export function mendGreys(picture, kept) {
 // Every pixel see-through or opaque: see-through where its alpha is below `threshold`.
 export function mendAlpha(picture, threshold) {
   const alpha = picture.alpha.map((a) => (a < threshold ? 0 : 255));
-  return { width: picture.width, height: picture.height, grey: picture.grey.slice(), alpha };
+  return {
+    width: picture.width, height: picture.height, grey: picture.grey.slice(), alpha, ...(picture.colours ? { colours: picture.colours.slice() } : {}),
+  };
 }
 
 // What a mend of the greys did, in words: the greys kept, and where the others went.
@@ -157,17 +159,20 @@ export function count(n, one, many) {
 }
 
 // The picture cut or grown to `width` x `height`, from its top left corner; pixels added are
-// of the grey `fill`, and see-through where the picture has an alpha.
+// of the grey `fill` (in colour, the colour of its first pixel of that grey), and see-through
+// where the picture has an alpha.
 function reframe(picture, width, height, fill) {
   const grey = new Uint8Array(width * height).fill(fill);
   const alpha = picture.alpha ? new Uint8Array(width * height) : null;
+  const colours = picture.colours ? new Uint16Array(width * height).fill(picture.colours[Math.max(0, picture.grey.indexOf(fill))]) : null;
   const across = Math.min(width, picture.width);
   for (let y = 0; y < Math.min(height, picture.height); ++y) {
     const row = [y * picture.width, y * picture.width + across];
     grey.set(picture.grey.subarray(...row), y * width);
     alpha?.set(picture.alpha.subarray(...row), y * width);
+    colours?.set(picture.colours.subarray(...row), y * width);
   }
-  return { width, height, grey, alpha };
+  return { width, height, grey, alpha, ...(colours ? { colours } : {}) };
 }
 
 // Without the columns at the right and the rows at the bottom beyond the last whole tile (of

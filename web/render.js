@@ -4,8 +4,8 @@
 // it is drawn from has changed (each canvas keeps what it was last drawn from).
 import { chartBars } from './chart.js';
 import {
-  asksAboutAlpha, countedLevels, effectiveOptions, endingsOf, keptOf, misnamed, misused,
-  mostGreys, namesOf, seeThrough, tileHeight, tileMemory, version, withoutMap,
+  asksAboutAlpha, countedLevels, effectiveOptions, endingsOf, flipsUsable, keptOf, misnamed, misused,
+  mostGreys, namesOf, optionReasons, refusedForColours, seeThrough, tileHeight, tileMemory, version, withoutMap,
 } from './derive.js';
 import { count, nearestKept } from './mend.js';
 import {
@@ -15,7 +15,10 @@ import {
   cellNumbers, cellsPastLimit, coloursOfGreys, packedFaded, packedGreys, packedMark, packedNone,
   packedShades, sceneColours, scaleFor, shades, shadesFor, tilesPicture, wordsOf,
 } from './tiles.js';
-import { gap, placement } from './view.js';
+import { gap, placement, zoomLabel } from './view.js';
+import {
+  cellSources, colourScene, crowdedCells, hexOf, palettesOf, rgbOf, wordOfColour, wordsOfColours,
+} from './colour.js';
 
 const $ = (id) => document.getElementById(id);
 // The most array text the page shows, and the largest picture it draws; beyond, it says so.
@@ -92,7 +95,9 @@ function optionsSummary(options, state) {
     ...(o.oneBit ? ['1 bit'] : []),
     ...(o.transparent ? ['see-through'] : []),
     ...(o.greys.trim() !== '' ? [`shades ${o.greys.trim()}`] : []),
-    ...(o.metasprites ? [`frames ${o.frameWidth.trim()} × ${o.frameHeight.trim()}${o.flips ? ', flips' : ''}`] : []),
+    ...(o.metasprites ? [`frames ${o.frameWidth.trim()} × ${o.frameHeight.trim()}`] : []),
+    ...(o.flips ? ['flips'] : []),
+    ...(o.cgb ? ['colour'] : []),
     ...(o.header ? ['header'] : []),
     ...(o.bank.trim() !== '' ? [`bank ${o.bank.trim()}`] : []),
   ];
@@ -114,7 +119,9 @@ function renderList(state, names, endings) {
     if (!row) {
       row = document.createElement('tr');
       row.dataset.id = entry.id;
-      const choose = Object.assign(document.createElement('button'), { type: 'button', className: 'link', textContent: entry.fileName });
+      const choose = Object.assign(document.createElement('button'), {
+        type: 'button', className: 'link', textContent: entry.fileName, title: entry.fileName,
+      });
       const name = Object.assign(document.createElement('span'), { className: 'array-name' });
       const note = Object.assign(document.createElement('span'), { className: 'clash' });
       const removing = Object.assign(document.createElement('button'), { type: 'button', className: 'remove', textContent: 'Remove' });
@@ -127,6 +134,7 @@ function renderList(state, names, endings) {
     const ending = endings[i];
     const named = names[i];
     setText(row.cells[1].querySelector('.array-name'), named ? named.name : '');
+    row.cells[1].querySelector('.array-name').title = named ? named.name : '';
     setText(row.cells[1].querySelector('.clash'), !named ? '' : [
       named.clashed === null ? '' : `Named ${named.name} in its file: ${named.clashed} is taken.`,
       named.mapClashed === null ? '' : `Its map named ${named.mapName}: ${named.mapClashed} is taken.`,
@@ -154,9 +162,21 @@ function renderList(state, names, endings) {
 // ---- The options of the image shown ----
 
 function renderOptions(state, entry, ending) {
-  // With no image shown, the options the next one takes.
-  const o = entry ? entry.options : state.lastOptions;
-  setText($('options-legend'), entry ? `Options for ${entry.fileName}` : 'Options for the next image');
+  // With no image shown, or when asked, the options the next one takes.
+  const forNext = !entry || state.optionsFor === 'next';
+  const o = forNext ? state.nextOptions : entry.options;
+  setText($('options-legend'), forNext ? 'Options for the next image' : `Options for ${entry.fileName}`);
+  setText($('options-summary'), `${forNext ? 'Options for the next image' : 'Options'}: ${optionsSummary(o, state)}`);
+  // Options the tool refuses are never folded away.
+  if (!forNext && ending && misused(ending) && ending.ofOptions) {
+    $('options-part').open = true;
+  }
+  $('next-part').hidden = !(forNext && entry);
+  if (entry) {
+    setText($('next-from-shown'), `Take those of ${entry.fileName}`);
+  }
+  $('next-options').setAttribute('aria-pressed', String(forNext && Boolean(entry)));
+  setText($('next-summary'), `The next image added takes: ${optionsSummary(state.nextOptions, state)}.`);
   const check = (id, on, enabled = true) => {
     $(id).checked = on;
     $(id).disabled = !enabled;
@@ -167,45 +187,65 @@ function renderOptions(state, entry, ending) {
     }
     $(id).disabled = !enabled;
   };
+  // Each option not in effect says why beside it; a group's own fields show with it alone.
+  const others = state.entries.filter((e) => forNext || e.id !== entry.id).length;
+  const reasons = optionReasons(o, others);
+  const why = (id, reason) => {
+    setText($(`why-${id}`), reason);
+    $(`why-${id}`).hidden = reason === '';
+  };
+  for (const [id, reason] of Object.entries({
+    tileset: reasons.tileset, tall: reasons.tall, metasprites: reasons.metasprites, flips: reasons.flips,
+    'one-bit': reasons.oneBit, greys: reasons.greys,
+  })) {
+    why(id, reason);
+  }
   check('option-map', o.map);
   field('option-first-tile', o.firstTile, o.map);
   check('option-tall', o.tallSprites, withoutMap(o));
-  check('option-one-bit', o.oneBit);
+  check('option-one-bit', o.oneBit, !o.cgb);
   check('option-transparent', o.transparent);
-  field('option-greys', o.greys);
+  field('option-greys', o.greys, !o.cgb);
+  $('greys-preset').disabled = o.cgb;
   check('option-metasprites', o.metasprites, withoutMap(o));
   const sheet = o.metasprites && withoutMap(o);
-  const dragged = state.sheetDrag ?? o;
+  const dragged = (!forNext && state.sheetDrag) || o;
   field('option-frame-width', dragged.frameWidth, sheet);
   field('option-frame-height', dragged.frameHeight, sheet);
   field('option-pivot', dragged.pivot, sheet);
-  check('option-flips', o.flips, sheet);
+  check('option-flips', o.flips, flipsUsable(o));
+  check('option-cgb', o.cgb);
   check('option-header', o.header);
   field('option-bank', o.bank);
+  for (const id of ['option-first-tile', 'option-tileset']) {
+    $(id).closest('label').hidden = !o.map;
+  }
+  for (const id of ['option-frame-width', 'option-frame-height', 'option-pivot']) {
+    $(id).closest('label').hidden = !sheet;
+  }
   // A screen's tileset: another image of the list.
   const select = $('option-tileset');
-  const choices = [['', 'none'], ...state.entries.filter((e) => !entry || e.id !== entry.id).map((e) => [String(e.id), e.fileName])];
+  const choices = [['', 'none'], ...state.entries.filter((e) => forNext || e.id !== entry.id).map((e) => [String(e.id), e.fileName])];
   if (changed(select, choices.map((c) => c.join('\u0000')).join('\u0001'))) {
     select.replaceChildren(...choices.map(([value, label]) => Object.assign(document.createElement('option'), { value, textContent: label })));
   }
   select.value = o.tileset === null ? '' : String(o.tileset);
   select.disabled = !o.map || choices.length === 1;
   // Options the tool does not take are told here, in its words.
-  const bad = Boolean(ending && misused(ending) && ending.ofOptions);
+  const bad = !forNext && Boolean(ending && misused(ending) && ending.ofOptions);
   setText($('options-problem'), bad ? `${ending.err.trim()} The arrays wait for options it takes.` : '');
   $('options').classList.toggle('refused', bad);
 }
 
 // ---- The pictures: as they are and as the Game Boy shows them, in step ----
 
-// Every pixel's word of a picture as it is: its grey, or nothing where it is see-through.
+// Every pixel's word of a picture as it is: its grey (its colour, where read in colour) at its
+// alpha, so that a partly see-through pixel is drawn blended over what lies behind.
 function asItIs(picture) {
-  const words = wordsOf(picture.grey, packedGreys);
+  const words = picture.colours ? wordsOfColours(picture.colours) : wordsOf(picture.grey, packedGreys);
   if (picture.alpha) {
     picture.alpha.forEach((a, p) => {
-      if (a === 0) {
-        words[p] = packedNone;
-      }
+      words[p] = ((words[p] & 0x00ffffff) | (a << 24)) >>> 0;
     });
   }
   return words;
@@ -232,15 +272,28 @@ const sceneOf = (picture, form) => keptWith(scenes, picture,
 // Uint32Array: the bytes' own map would cut each word to a byte).
 const spriteWords = (colours, table) => Uint32Array.from(colours, (c) => (c === undrawn ? packedNone : table[c]));
 
-// What the Game Boy shows of a conversion: the scene drawn from the tile bytes, or a sprite
-// sheet's frames drawn back from their tables, in its shades.
-function asShown(picture, form) {
-  const table = shadesFor(form);
-  if (form.metasprites && picture.frames) {
-    const colours = drawSheet(picture, sheetLayout(form), form);
-    return spriteWords(colours, table);
+// Sprites drawn back (drawFrame's values) as words: in colour, through their palettes on a
+// Game Boy Color; on a Game Boy, the colour numbers in its shades.
+function spriteWordsOn(colours, picture, form, device) {
+  if (!form.cgb || device === 'dmg') {
+    const table = shadesFor({ ...form, oneBit: form.oneBit && !form.cgb });
+    return form.cgb ? Uint32Array.from(colours, (c) => (c === undrawn ? packedNone : table[c & 3])) : spriteWords(colours, table);
   }
-  return wordsOf(sceneOf(picture, form), table);
+  return Uint32Array.from(colours, (c) => (c === undrawn ? packedNone : wordOfColour(picture.palettes[c])));
+}
+
+// What the Game Boy shows of a conversion: the scene drawn from the tile bytes, or a sprite
+// sheet's frames drawn back from their tables, in its shades; in colour, as a Game Boy Color
+// shows it through the palettes and attributes, or as a Game Boy shows the same bytes
+// (`device`: 'cgb' or 'dmg').
+function asShown(picture, form, device = 'cgb') {
+  if (form.metasprites && picture.frames) {
+    return spriteWordsOn(drawSheet(picture, sheetLayout(form), form), picture, form, device);
+  }
+  if (form.cgb && device !== 'dmg') {
+    return colourScene(picture, form);
+  }
+  return wordsOf(sceneOf(picture, form), shadesFor(form));
 }
 
 // A refused picture mended to the kept greys, in the Game Boy's shades.
@@ -307,10 +360,34 @@ function renderViewer(state, entry, picture, after, kind) {
   handle.hidden = view.mode !== 'split';
   handle.style.left = `${(view.split * 100).toFixed(2)}%`;
   handle.setAttribute('aria-valuenow', String(Math.round(view.split * 100)));
-  setText($('zoom-level'), p.zoom >= 1 ? `${Math.round(p.zoom * 100) / 100}×` : `1/${Math.round(1 / p.zoom)}`);
+  setText($('zoom-level'), zoomLabel(p.zoom));
   $('grid').checked = view.grid;
   $('numbers').checked = view.numbers;
+  const colour = kind === 'converted' && effectiveOptions(entry.options).cgb;
+  $('sheet-hint').hidden = !(kind === 'converted' && effectiveOptions(entry.options).metasprites);
+  $('device-choice').hidden = !colour;
+  $('attributes-choice').hidden = !colour || effectiveOptions(entry.options).metasprites;
+  $('device-cgb').setAttribute('aria-pressed', String(view.device === 'cgb'));
+  $('device-dmg').setAttribute('aria-pressed', String(view.device === 'dmg'));
+  $('show-attributes').checked = view.attributes;
+  // Numbers over the cells need room to be read: said, where asked for and too small.
+  const asked = view.numbers || (colour && view.attributes);
+  setText($('numbers-hint'), asked && 8 * p.zoom < cellTextZoom * 8
+    ? `Numbers show over the cells from ${cellTextZoom}× (now ${zoomLabel(p.zoom)}): zoom in to read them.` : '');
   drawOverlay(state, entry, picture, pane, p, kind);
+}
+
+// The zoom from which a cell has room for its numbers.
+const cellTextZoom = 3;
+
+// What is written over a cell: its tile's number, and in colour (where asked) its palette, its
+// bank and flips ("p2 b1 ↔↕").
+function cellTexts(numbers, sources, view) {
+  return (cell) => [
+    ...(view.numbers && numbers ? [String(numbers[cell])] : []),
+    ...(view.attributes && sources ? [`p${sources[cell].palette}${sources[cell].bank ? ' b1' : ''}` +
+      `${sources[cell].flipX ? ' ↔' : ''}${sources[cell].flipY ? ' ↕' : ''}`] : []),
+  ].join(' ');
 }
 
 // Over the pictures, in the screen's own pixels: the 8 x 8 grid, each tile's number, the cells
@@ -319,10 +396,12 @@ function drawOverlay(state, entry, picture, pane, p, kind) {
   const overlay = $('overlay');
   const form = effectiveOptions(state.sheetDrag ?? entry.options);
   const numbers = kind === 'converted' ? cellNumbersOf(picture, form) : null;
+  const sources = kind === 'converted' && form.cgb && !form.metasprites && picture.attributes ? cellSourcesOf(picture, form) : null;
   if (!changed(overlay, picture, pane.width, pane.height, p.zoom, p.x, p.y, state.view.mode, state.view.split,
-    state.view.grid, state.view.numbers, numbers, state.sheetDrag, kind)) {
+    state.view.grid, state.view.numbers, state.view.attributes, numbers, sources, state.sheetDrag, kind)) {
     return;
   }
+  const textOf = cellTexts(numbers, sources, state.view);
   const ratio = window.devicePixelRatio || 1;
   overlay.width = Math.round(pane.width * ratio);
   overlay.height = Math.round(pane.height * ratio);
@@ -369,13 +448,13 @@ function drawOverlay(state, entry, picture, pane, p, kind) {
         context.fillRect(left, Math.round(top + ty * 8 * p.zoom), picture.width * p.zoom, 1);
       }
     }
-    if (state.view.numbers && numbers && 8 * p.zoom >= 20) {
+    if (((state.view.numbers && numbers) || (state.view.attributes && sources)) && p.zoom >= cellTextZoom) {
       const size = Math.min(12, Math.floor(8 * p.zoom / 2.2));
       context.font = `${size}px ui-monospace, monospace`;
       context.textBaseline = 'top';
       for (let ty = y0; ty < y1; ++ty) {
         for (let tx = x0; tx < x1; ++tx) {
-          const text = String(numbers[ty * cells.across + tx]);
+          const text = textOf(ty * cells.across + tx);
           const x = left + tx * 8 * p.zoom + 1;
           const y = top + ty * 8 * p.zoom + 1;
           context.fillStyle = 'rgba(0, 0, 0, 0.7)';
@@ -403,19 +482,32 @@ function drawFrames(context, picture, layout, left, top, zoom) {
   for (let y = 0; y < picture.height; y += layout.height) {
     for (let x = 0; x < picture.width; x += layout.width) {
       context.strokeRect(left + x * zoom + 0.5, top + y * zoom + 0.5, layout.width * zoom, layout.height * zoom);
+      // The pivot: a ringed cross, light around dark, to be seen over any art.
       const px = left + (x + layout.pivotX) * zoom;
       const py = top + (y + layout.pivotY) * zoom;
-      context.beginPath();
-      context.moveTo(px - 5, py);
-      context.lineTo(px + 5, py);
-      context.moveTo(px, py - 5);
-      context.lineTo(px, py + 5);
-      context.stroke();
+      for (const [style, width] of [['rgba(255, 255, 255, 0.9)', 4], ['rgba(40, 110, 220, 1)', 2]]) {
+        context.strokeStyle = style;
+        context.lineWidth = width;
+        context.beginPath();
+        context.arc(px, py, 7, 0, 2 * Math.PI);
+        context.moveTo(px - 11, py);
+        context.lineTo(px + 11, py);
+        context.moveTo(px, py - 11);
+        context.lineTo(px, py + 11);
+        context.stroke();
+      }
+      context.strokeStyle = 'rgba(40, 110, 220, 0.9)';
+      context.lineWidth = 1;
     }
   }
   context.lineWidth = 3;
   context.strokeRect(left + 0.5, top + 0.5, layout.width * zoom, layout.height * zoom);
 }
+
+// Each cell's tile, palette, bank and flips in colour, kept with the picture.
+const sourcesOf = new WeakMap();
+const cellSourcesOf = (picture, form) => keptWith(sourcesOf, picture, `${form.map}|${form.firstTile}|${form.tallSprites}`,
+  () => cellSources(picture, form));
 
 // The tile numbers of a conversion's cells, kept with the picture they were found for.
 const numbersOf = new WeakMap();
@@ -463,8 +555,12 @@ function renderConversion(state, entry, ending) {
   $('memory').classList.toggle('over', !form.map && !form.metasprites && tileCount > tileMemory.all);
   $('distinct').hidden = !(form.map || form.metasprites);
   if ((form.map || form.metasprites) && changed($('distinct-tiles'), ending.out, ending.picture)) {
-    const strip = tilesPicture(tiles ?? new Uint8Array(), form.oneBit);
-    drawWords($('distinct-tiles'), strip.width, strip.height, 4, wordsOf(strip.colours, shadesFor({ ...form, transparent: false })));
+    const firstNumber = form.map ? Number(form.firstTile) + setCount : 0;
+    drawTileStrip($('distinct-tiles'), tiles ?? new Uint8Array(), form, (t) => {
+      // In colour, a map's tiles past the first bank's numbers are the second bank's, from 0.
+      const n = firstNumber + t;
+      return form.map && n > 255 ? `1:${n - 256}` : String(n);
+    });
     $('distinct-tiles').hidden = tileCount === 0;
     setText($('distinct-text'), form.map
       ? `${plural(picture.distinct, 'distinct tile', 'distinct tiles')} of ` +
@@ -473,8 +569,11 @@ function renderConversion(state, entry, ending) {
       : `${plural(tileCount, 'distinct tile', 'distinct tiles')}, in the order they are numbered.`);
   }
   renderSheet(state, entry, picture, form);
+  renderPalettes(picture, form);
+  $('legend').hidden = form.cgb;
   if (changed($('legend'), ending.out, ending.picture)) {
-    const levels = countedLevels(picture, form);
+    // In colour, the palettes say what each colour becomes: the greys' legend is not drawn.
+    const levels = form.cgb ? [] : countedLevels(picture, form);
     const colours = sceneOf(picture, form);
     const first = (grey) => picture.grey.findIndex((g, p) => g === grey && (!form.transparent || !picture.alpha || picture.alpha[p] !== 0));
     const palette = form.oneBit ? [shades[0], shades[3]] : shades;
@@ -494,10 +593,8 @@ function renderConversion(state, entry, ending) {
     }));
     if (ending.out.length <= maxShownText) {
       $('array').value = new TextDecoder().decode(ending.out);
-      $('copy').disabled = false;
     } else {
       $('array').value = '';
-      $('copy').disabled = true;
       $('facts').textContent += ` The array is ${(ending.out.length / 2 ** 20).toFixed(0)} MiB of text, ` +
         'too much to show here: Download saves it.';
     }
@@ -513,6 +610,72 @@ function renderConversion(state, entry, ending) {
     $('header-text').value = ending.header ?? '';
   }
   setText($('copied'), state.copied);
+}
+
+// The distinct tiles in a strip, 16 a row, each at 4 screen pixels a pixel, apart, its number
+// below it.
+function drawTileStrip(canvas, tiles, form, numberOf) {
+  const strip = tilesPicture(tiles, form.oneBit, 1);
+  const count = strip.height / 8;
+  const across = 16;
+  const scale = 4;
+  const cell = { width: 8 * scale + 8, height: 8 * scale + 16 };
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.min(count, across) * cell.width;
+  const height = Math.ceil(count / across) * cell.height;
+  canvas.width = Math.round(width * ratio);
+  canvas.height = Math.round(height * ratio);
+  canvas.style.width = `${width}px`;
+  canvas.style.height = `${height}px`;
+  const context = canvas.getContext('2d');
+  context.setTransform(ratio, 0, 0, ratio, 0, 0);
+  const table = shadesFor({ ...form, transparent: false, oneBit: form.oneBit && !form.cgb });
+  const tile = new ImageData(8, 8);
+  const words = new Uint32Array(tile.data.buffer);
+  const small = document.createElement('canvas');
+  small.width = 8;
+  small.height = 8;
+  context.imageSmoothingEnabled = false;
+  context.font = '11px ui-monospace, monospace';
+  context.textAlign = 'center';
+  context.textBaseline = 'top';
+  context.fillStyle = getComputedStyle(canvas).color;
+  for (let t = 0; t < count; ++t) {
+    for (let p = 0; p < 64; ++p) {
+      words[p] = table[strip.colours[t * 64 + p]];
+    }
+    small.getContext('2d').putImageData(tile, 0, 0);
+    const x = (t % across) * cell.width;
+    const y = Math.floor(t / across) * cell.height;
+    context.drawImage(small, x, y, 8 * scale, 8 * scale);
+    context.fillText(numberOf(t), x + 4 * scale, y + 8 * scale + 2);
+  }
+}
+
+// In colour: each palette's four colours, as swatches with their values.
+function renderPalettes(picture, form) {
+  const shown = form.cgb && Boolean(picture.palettes);
+  $('palettes').hidden = !shown;
+  if (!shown || !changed($('palettes'), picture)) {
+    return;
+  }
+  const palettes = palettesOf(picture.palettes);
+  const most = 8;
+  setText($('palettes-text'), `${plural(palettes.length, 'palette', 'palettes')} of the ${most} the Game Boy Color ` +
+    `holds for ${form.metasprites ? 'sprites' : 'a background'}, the fewest any grouping of the tiles' colours can make` +
+    `${form.transparent ? '; colour 0 of each is see-through' : ''}. Each colour's red, green and blue are of 0 to 31.`);
+  document.querySelector('#palette-table tbody').replaceChildren(...palettes.map((colours, k) => {
+    const row = document.createElement('tr');
+    row.append(Object.assign(document.createElement('th'), { scope: 'row', textContent: String(k) }));
+    colours.forEach((colour, c) => {
+      const cell = document.createElement('td');
+      const five = [colour & 31, (colour >> 5) & 31, (colour >> 10) & 31];
+      const unused = form.transparent && c === 0;
+      cell.append(swatch(rgbOf(colour)), unused ? 'see-through' : `${hexOf(colour)} (${five.join(', ')})`);
+      row.append(cell);
+    });
+    return row;
+  }));
 }
 
 // A grey's colour number as the options make it: its place among the greys pinned, or its
@@ -564,10 +727,9 @@ function renderSheet(state, entry, picture, form) {
   // The animation: frame `tick` of them, drawn back from its table.
   const k = state.animation.tick % frames;
   const scale = Math.max(1, Math.min(8, Math.floor(192 / Math.max(layout.width, layout.height))));
-  if (changed($('animation'), picture, k, scale)) {
+  if (changed($('animation'), picture, k, scale, state.view.device)) {
     const colours = drawFrame(items(k), picture.tiles ?? new Uint8Array(), layout, form);
-    const table = shadesFor(form);
-    drawWords($('animation'), layout.width, layout.height, scale, spriteWords(colours, table));
+    drawWords($('animation'), layout.width, layout.height, scale, spriteWordsOn(colours, picture, form, state.view.device));
     $('animation').setAttribute('aria-label', `Frame ${k} of ${frames}, drawn back from its table`);
   }
   if ($('rate').value !== String(state.animation.rate)) {
@@ -612,13 +774,15 @@ function renderEdges(picture, tall) {
     'The marked pixels are those beyond the last whole tile. ';
 }
 
-function renderGreys(state, entry, picture, kept) {
+function renderGreys(state, entry, picture, kept, v) {
   const options = entry.options;
   const levels = countedLevels(picture, options);
   const most = mostGreys(options);
   const pinned = options.greys.replace(/\s+/g, '') !== '';
   const many = levels.length > most && !pinned;
   $('greys').hidden = !many;
+  // Art of more greys that a Game Boy Color takes in colour: offered.
+  $('suggest-cgb').hidden = !(many && v.colourFits);
   if (!many) {
     return '';
   }
@@ -659,16 +823,52 @@ function renderGreys(state, entry, picture, kept) {
     tip.style.right = level.grey < 128 ? 'auto' : `${(100 - at - 100 / 256).toFixed(2)}%`;
   }
   setText($('chart-note'), state.chartNote);
+  $('chart-note').classList.toggle('refusal', state.chartRefused);
   const moved = levels.filter((l) => !kept.includes(l.grey)).reduce((sum, l) => sum + l.count, 0);
   setText($('kept-text'), `Kept: ${[...kept].sort((a, b) => b - a).join(', ') || 'none'}. ` +
     `${plural(moved, 'pixel moves', 'pixels move')} to the nearest of them.`);
   $('mend-greys').disabled = kept.length === 0 || Boolean(state.busy);
   const fit = ['no', 'one', 'two', 'three', 'four'][most];
-  return `The image has ${plural(levels.length, options.transparent ? 'opaque grey' : 'grey', options.transparent ? 'opaque greys' : 'greys')}; ` +
+  return (v.colourFits ? 'It converts for the Game Boy Color as it is, in colour: see below. ' : '') +
+    `The image has ${plural(levels.length, options.transparent ? 'opaque grey' : 'grey', options.transparent ? 'opaque greys' : 'greys')}; ` +
     `at most ${most} fit${options.oneBit ? ' at 1 bit per pixel' : ''}${options.transparent ? ' beside see-through colour 0' : ''}. ` +
     `The ${fit} that change the picture least are kept at first; choose others below, and see the ` +
     'result beside the image. ';
 }
+
+// In colour, tiles of more colours than a palette holds: marked, and counted.
+function renderCrowded(entry, picture, ending) {
+  const options = effectiveOptions(entry.options);
+  const tall = options.tallSprites ? 16 : 8;
+  const fits = picture.colours && picture.width % 8 === 0 && picture.height % tall === 0;
+  const holds = options.transparent ? 3 : 4;
+  const crowded = fits && options.cgb ? crowdedCellsOf(picture, holds, options.tallSprites) : new Map();
+  $('crowded').hidden = crowded.size === 0;
+  if (crowded.size === 0) {
+    return options.cgb && /palettes/.test(ending.err)
+      ? 'Every tile fits a palette, but the tiles\' colours do not fit 8 palettes together: fewer colours, ' +
+        'or colours that more tiles share, need fewer palettes. '
+      : '';
+  }
+  const { width, height } = picture;
+  const scale = scaleFor(width, room(), 1);
+  if (changed($('crowded-picture'), picture, scale, holds, tall)) {
+    const across = width / 8;
+    const faded = wordsOfColours(picture.colours);
+    const words = new Uint32Array(width * height);
+    for (let y = 0, p = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x, ++p) {
+        words[p] = crowded.has(Math.floor(y / 8) * across + Math.floor(x / 8)) && ((x + y) & 2) ? packedMark : faded[p];
+      }
+    }
+    drawWords($('crowded-picture'), width, height, scale, words);
+  }
+  const most = Math.max(...crowded.values());
+  return `${plural(crowded.size, 'tile has', 'tiles have')} more than the ${holds} colours a palette holds` +
+    `${holds === 3 ? ' beside see-through colour 0' : ''} (up to ${most}); they are marked. `;
+}
+const crowdedOf = new WeakMap();
+const crowdedCellsOf = (picture, room, tall) => keptWith(crowdedOf, picture, `${room}|${tall}`, () => crowdedCells(picture, room, tall));
 
 // A map that needs more numbers than it has: the tiles past them marked.
 function renderTilesPast(picture) {
@@ -720,6 +920,30 @@ function renderUnlisted(entry, ending) {
   return unlisted ? 'Every grey must be one of those pinned; the others can move to the nearest pinned grey. ' : '';
 }
 
+// While the image shown converts again, the room it took stays taken, so that nothing moves
+// and the page keeps its place: the height it last had converted, less what it has now.
+// Before anything is hidden, the whole room is taken at once, so that no scroll is cut short
+// while the page is laid out in between.
+function holdRoom(entry, ending) {
+  const details = $('details');
+  if (Boolean(entry) && !ending && details.roomOf === entry.id) {
+    $('reserve').style.height = `${details.room}px`;
+  }
+}
+function keepRoom(entry, ending) {
+  const details = $('details');
+  const reserve = $('reserve');
+  const again = Boolean(entry) && !ending && details.roomOf === entry.id;
+  const height = details.scrollHeight - reserve.offsetHeight;
+  if (again) {
+    reserve.style.height = `${Math.max(0, details.room - height)}px`;
+  } else {
+    reserve.style.height = '0px';
+    details.roomOf = entry && ending ? entry.id : null;
+    details.room = height;
+  }
+}
+
 // ---- The whole page ----
 
 // What was last announced and focused is kept by the elements that show it.
@@ -734,15 +958,23 @@ export function render(state) {
   const badName = misnamed(ending);
   const badOptions = Boolean(ending) && misused(ending) && ending.ofOptions;
 
-  document.body.dataset.state = !entry ? 'ready' : !ending ? 'converting'
+  // What the page is at, written when it or what it is of changes (a render that changes
+  // nothing of the image shown, such as an animation's frame, leaves it as it is).
+  const at = !entry ? 'ready' : !ending ? 'converting'
     : badOptions ? 'misused' : badName ? 'misnamed' : ending.status === 0 ? 'converted' : 'refused';
+  if (changed(document.body, at, entry, ending && ending.out)) {
+    document.body.dataset.state = at;
+  }
   document.body.classList.toggle('first-visit', entries.length === 0);
   setText($('file-name'), entries.length === 0 ? ''
     : entries.length === 1 ? `Image: ${entries[0].fileName}` : `${entries.length} images${entry ? `; shown: ${entry.fileName}` : ''}`);
   setText($('shown-name'), entry ? entry.fileName : '');
   $('shown-name').hidden = !entry;
 
+  holdRoom(entry, ending);
   renderList(state, names, endings);
+  $('undo-part').hidden = !state.undo;
+  setText($('undo-text'), state.undo ? state.undo.said : '');
   renderOptions(state, entry, ending);
 
   // The name field follows the image shown, and says why a name is not taken.
@@ -772,34 +1004,70 @@ export function render(state) {
   const asking = Boolean(picture) && asksAboutAlpha(entry, picture);
   $('alpha-question').hidden = !asking;
   if (asking) {
-    setText($('alpha-question-text'), `${entry.fileName} has ${plural(seeThrough(picture).none, 'see-through pixel', 'see-through pixels')} ` +
-      '(alpha 0). Are they colour 0, which a Game Boy sprite does not draw, or the grey each one hides? ' +
-      'Until told, they are their greys, as the command line takes them without --transparent.');
+    const { none, partly } = seeThrough(picture);
+    const counted = [
+      ...(none > 0 ? [`${plural(none, 'see-through pixel', 'see-through pixels')} (alpha 0)`] : []),
+      ...(partly > 0 ? [`${plural(partly, 'partly see-through pixel', 'partly see-through pixels')}`] : []),
+    ].join(' and ');
+    setText($('alpha-question-text'), `${entry.fileName} has ${counted}. Are they colour 0, which a Game Boy ` +
+      `sprite does not draw${partly > 0 ? ' (a partly see-through one is then made see-through or opaque)' : ''}, ` +
+      `or the ${effectiveOptions(entry.options).cgb ? 'colour' : 'grey'} each one hides? Until told, they are their ` +
+      `${effectiveOptions(entry.options).cgb ? 'colours' : 'greys'}, as the command line takes them without --transparent.`);
   }
-  const converted = Boolean(ending && ending.status === 0 && picture);
+  // A name refused keeps the picture and the arrays last written in view; only the downloads wait.
+  const kept = badName && ending.good ? { ...ending, ...ending.good, status: 0 } : null;
+  const converted = Boolean(ending && (ending.status === 0 || kept) && picture);
   $('result').hidden = !converted;
   if (converted) {
-    renderConversion(state, entry, ending);
+    renderConversion(state, entry, kept ?? ending);
+  }
+  if (converted) {
+    const waits = 'Waits for an array name the tool takes.';
+    $('copy').disabled = badName || (kept ?? ending).out.length > maxShownText;
+    $('download').disabled = badName;
+    $('download-rom').disabled = badName;
+    $('download').title = badName ? waits : '';
+    $('download-rom').title = badName ? waits
+      : 'A Game Boy ROM that shows these tiles, to run in an emulator or on a flash cartridge';
   }
   const refused = ending && ending.status === 1 ? picture : null;
+  $('colour-mend').hidden = true;
+  $('suggest-cgb').hidden = true;
   let cause = '';
   let after = null;
   let kind = null;
   if (converted) {
     const form = effectiveOptions(state.sheetDrag ?? entry.options);
     const drawnForm = effectiveOptions(entry.options);
+    const device = drawnForm.cgb ? state.view.device : null;
+    const on = { cgb: 'as a Game Boy Color shows it', dmg: 'as a Game Boy shows the same bytes' }[device];
     after = {
-      from: [picture, drawnForm.oneBit, drawnForm.transparent, drawnForm.metasprites],
-      words: () => asShown(picture, drawnForm),
-      caption: form.metasprites ? 'Each frame drawn back from its table' : 'As the Game Boy shows it',
+      from: [picture, drawnForm.oneBit, drawnForm.transparent, drawnForm.metasprites, device],
+      words: () => asShown(picture, drawnForm, device),
+      caption: form.metasprites ? `Each frame drawn back from its table${on ? `, ${on}` : ''}`
+        : on ? on[0].toUpperCase() + on.slice(1) : 'As the Game Boy shows it',
     };
     kind = 'converted';
   } else if (refused) {
     const kept = keptOf(entry, v);
     const threshold = v.threshold ?? 128;
+    const colour = effectiveOptions(entry.options).cgb;
     cause = renderEdges(refused, tileHeight(entry.options)) + renderPartly(state, entry, refused, threshold) +
-      renderUnlisted(entry, ending) + renderGreys(state, entry, refused, kept) + renderTilesPast(refused);
-    if (!$('greys').hidden) {
+      (colour ? '' : renderUnlisted(entry, ending) + renderGreys(state, entry, refused, kept, v)) +
+      renderCrowded(entry, refused, ending) + renderTilesPast(refused);
+    const mendable = colour ? v.colourMend : null;
+    $('colour-mend').hidden = !(colour && refused.colours && refusedForColours(ending));
+    if (!$('colour-mend').hidden) {
+      setText($('colour-mend-text'), mendable
+        ? `Mended, each tile keeps the ${mendable.options.room} colours of its own that show it best, and tiles share ` +
+          `palettes where that loses least: ${plural(mendable.changed, 'pixel changes', 'pixels change')}, seen beside the image.`
+        : 'Finding the mend that loses least…');
+      $('mend-colours').disabled = !mendable || Boolean(state.busy);
+    }
+    if (mendable) {
+      after = { from: [refused, mendable], words: () => wordsOfColours(mendable.colours), caption: 'Mended, as a Game Boy Color shows it' };
+      kind = 'colours';
+    } else if (!$('greys').hidden) {
       after = { from: [refused, kept.join(), entry.options.transparent], words: () => asMended(refused, kept, entry.options), caption: 'Mended, as the Game Boy shows it' };
       kind = 'greys';
     } else if (!$('partly').hidden) {
@@ -810,6 +1078,8 @@ export function render(state) {
   renderViewer(state, entry, refused || (converted ? picture : null), after, kind);
   $('cause').hidden = cause === '';
   setText($('cause-text'), cause.trim());
+
+  keepRoom(entry, ending);
 
   if ($('status').announced !== state.announcement) {
     $('status').announced = state.announcement;

@@ -107,11 +107,12 @@ async function convert({ id, bytes, fileName, options, tileset }) {
     limit: module.pindrel_tile_limit(result),
     ...alphaOf(module, result, width * height),
     frames: framesOf(module, result),
+    ...coloursOf(module, result, width * height),
   } : null;
   const handle = ++handles;
   kept.set(handle, { host, module, result, output });
   const moved = picture ? [picture.grey.buffer, ...(picture.tiles ? [picture.tiles.buffer] : []),
-    ...(picture.alpha ? [picture.alpha.buffer] : [])] : [];
+    ...(picture.alpha ? [picture.alpha.buffer] : []), ...(picture.colours ? [picture.colours.buffer] : [])] : [];
   postMessage({
     id,
     converted: {
@@ -138,6 +139,23 @@ function alphaOf(module, result, pixels) {
   }
   // Every pixel opaque (the decoder gives 255 where the file has no alpha): none.
   return none + partly === 0 ? { alpha: null, seeThrough: { none, partly } } : { alpha, seeThrough: { none, partly } };
+}
+
+// Read in colour (--cgb): each pixel's colour, the palettes' colours (four a palette) and the
+// attributes; none otherwise.
+function coloursOf(module, result, pixels) {
+  const at = module.pindrel_colours(result);
+  if (at === 0) {
+    return { colours: null, palettes: null, attributes: null };
+  }
+  const words = (where, count) => new Uint16Array(module.memory.buffer, where, count).slice();
+  const palettes = module.pindrel_palette_colours(result);
+  return {
+    colours: words(at, pixels),
+    palettes: words(palettes, module.pindrel_palette_colours_size(result)),
+    attributes: new Uint8Array(module.memory.buffer, module.pindrel_attributes(result),
+      module.pindrel_attributes_size(result)).slice(),
+  };
 }
 
 // A sprite sheet's frames: every frame's items, four bytes each (dy and dx signed, the tile's

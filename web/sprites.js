@@ -30,7 +30,8 @@ export function sheetLayout(options) {
 }
 
 // Frame k drawn back into colour numbers (`undrawn` where no sprite draws), `layout.width` x
-// `layout.height`: where a sprite falls outside its frame, that part is not drawn.
+// `layout.height`: where a sprite falls outside its frame, that part is not drawn. In colour,
+// each is 4 times its sprite's palette (the properties' bits 0-2) plus its colour number.
 export function drawFrame(items, tiles, layout, form) {
   const { width, height } = layout;
   const colours = new Uint8Array(width * height).fill(undrawn);
@@ -49,7 +50,7 @@ export function drawFrame(items, tiles, layout, form) {
         const px = x + c;
         const py = y + r;
         if (colour !== 0 && px >= 0 && px < width && py >= 0 && py < height) {
-          colours[py * width + px] = colour;
+          colours[py * width + px] = form.cgb ? ((item.props & 7) << 2) | colour : colour;
         }
       }
     }

@@ -40,7 +40,8 @@ export const defaultOptions = {
   frameWidth: '16',
   frameHeight: '16',
   pivot: '', // "X,Y" as typed; the frame's centre when empty
-  flips: false, // a mirrored tile drawn flipped
+  flips: false, // a mirrored tile drawn flipped: a sprite sheet's, or a colour map's
+  cgb: false, // the Game Boy Color: colours through palettes
   header: false, // NAME.h too
   bank: '', // the bank of a GBDK cartridge the source is in, as typed: none when empty
 };
@@ -48,19 +49,29 @@ export const defaultOptions = {
 export const initialState = {
   entries: [], // the images chosen, in order (main.js says what an entry holds)
   shownId: null, // the entry shown
-  // The options a new image takes: the last chosen.
-  lastOptions: defaultOptions,
+  // The options a new image takes: a set of their own, changed only where it is shown (before
+  // any image, or by "Options for the next image"), never by a listed image's options.
+  nextOptions: defaultOptions,
+  optionsFor: 'shown', // what the fieldset of options shows: the shown image's, or 'next'
   announcement: '', // what the status line says, for screen readers too
+  // What Undo brings back for a while after images are taken off the list: { entries, shownId,
+  // said }.
+  undo: null,
   copied: '', // what Copy said
   textShown: false, // a long array's text laid out, when asked for
   focus: null, // { id } of the element to focus once rendered, a new object each time asked
   activeGrey: null, // the grey the keyboard is at in the chart of greys
   chartNote: '', // what the chart says of the last grey chosen, in view
+  chartRefused: false, // whether that is a grey that cannot be kept
   busy: '', // what the page is doing off its main thread, said while it does it
   // How the pictures are looked at: side by side or split at `split` (0 to 1 across), at
   // `zoom` screen pixels a pixel (0: to fit), `centre` the picture's point at the middle; the
   // 8 x 8 grid and each tile's number over them.
-  view: { mode: 'side', zoom: 0, centre: null, split: 0.5, grid: false, numbers: false },
+  // In colour, `device` the Game Boy it is shown on ('cgb' or 'dmg'), and `attributes` each
+  // cell's palette, bank and flips over the pictures.
+  view: {
+    mode: 'side', zoom: 0, centre: null, split: 0.5, grid: false, numbers: false, device: 'cgb', attributes: false,
+  },
   // A sprite sheet's frames, drawn back in turn `rate` times a second, `tick` counting them.
   animation: { rate: 6, paused: false, tick: 0 },
   // A sprite sheet's frame or pivot while it is dragged: the options it would give.

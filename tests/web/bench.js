@@ -161,7 +161,7 @@ async function main() {
       const start = performance.now();
       if (what === 'zoom') {
         viewer.dispatchEvent(new WheelEvent('wheel', {
-          deltaY: i < 30 ? -60 : 60, clientX: box.left + box.width / 4, clientY: box.top + box.height / 2, bubbles: true, cancelable: true,
+          deltaY: i < 30 ? -100 : 100, ctrlKey: true, clientX: box.left + box.width / 4, clientY: box.top + box.height / 2, bubbles: true, cancelable: true,
         }));
       } else {
         handle.dispatchEvent(new KeyboardEvent('keydown', { key: i % 20 < 10 ? 'ArrowRight' : 'ArrowLeft', bubbles: true }));

@@ -105,21 +105,32 @@ test('a game\'s images, each with its own options: listed, removed, zipped and c
   const legend = () => page.locator('#options-legend').textContent();
   const ticked = (label) => page.getByLabel(label, { exact: true }).isChecked();
 
-  // The title screen through its map, with a header; each image after takes the last options.
+  // The title screen through its map, with a header.
   await choose(page, title);
   await tick(page, labels.map);
   await tick(page, labels.header);
+  // The options for the next image are a set of their own: a header for every image to come.
+  await page.getByRole('button', { name: 'Options for the next image' }).click();
+  assert.equal(await legend(), 'Options for the next image');
+  assert.ok(!(await ticked(labels.map)) && !(await ticked(labels.header)), 'the next image\'s options: none yet');
+  await page.getByLabel(labels.header, { exact: true }).check();
+  assert.equal(await page.locator('#next-summary').textContent(), 'The next image added takes: header.');
+  // Each image added takes them, and none of the last image's own.
   await add(page, hero);
   assert.equal(await legend(), 'Options for hero.png');
-  assert.ok(await ticked(labels.map) && await ticked(labels.header), 'the last options chosen taken');
-  await tick(page, labels.map, false);
+  assert.ok(!(await ticked(labels.map)) && await ticked(labels.header), 'the next image\'s options taken');
   await tick(page, labels.tall);
   await add(page, font);
-  assert.ok(await ticked(labels.tall));
-  await tick(page, labels.tall, false);
+  assert.ok(!(await ticked(labels.tall)) && await ticked(labels.header), 'not the last image\'s 8 × 16');
   await tick(page, labels.oneBit);
   await add(page, walk);
-  await tick(page, labels.oneBit, false);
+  assert.ok(!(await ticked(labels.oneBit)), 'not the last image\'s 1 bit');
+  // An option an image cannot use says why beside it.
+  await tick(page, labels.map);
+  assert.ok(await page.getByLabel(labels.sheet, { exact: true }).isDisabled());
+  assert.equal(await page.locator('#why-metasprites').textContent(), 'Not with a map: a sheet\'s frames are sprites.');
+  await tick(page, labels.map, false);
+  assert.ok(await page.locator('#why-metasprites').isHidden());
   await tick(page, labels.sheet);
   await type(page, 'Frame width', '32');
   await type(page, 'Frame height', '32');
@@ -195,10 +206,20 @@ void main(void) {}
   const link = spawnSync('sdcc', ['-msm83', ...sources.map((n) => `${n}.rel`), '-o', 'game.ihx'], { cwd: folder });
   assert.equal(link.status, 0, link.stderr.toString());
 
-  // Remove all: the list is empty and the next image is the first of a new one.
+  // Remove all: the list is empty and the next image is the first of a new one; for a while,
+  // Undo brings the list back, each image with its options and name.
   await page.getByRole('button', { name: 'Remove all' }).click();
   await page.waitForFunction(() => document.getElementById('list').hidden);
   assert.equal(await legend(), 'Options for the next image');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'undo');
+  await page.getByRole('button', { name: 'Undo' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('#images tbody tr').length === 4 &&
+    !document.querySelector('#images tbody tr td.result').textContent.startsWith('Converting'));
+  assert.deepEqual(await rows.locator('td:nth-child(3)').allTextContents(),
+    ['map, header', '8 × 16, header', '1 bit, header', 'frames 32 × 32, flips, header']);
+  assert.equal(await rows.locator('td:nth-child(2) .array-name').nth(2).textContent(), 'font');
+  await page.getByRole('button', { name: 'Remove all' }).click();
+  await page.waitForFunction(() => document.getElementById('list').hidden);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -395,6 +416,12 @@ test('see-through pixels: asked about, colour 0 when answered, partly see-throug
   // Partly see-through edges: refused as the command line refuses them; a threshold mends them.
   const soft = alphaPng('soft.png', 16, 8, (x) => [0, x < 4 ? 0 : x < 8 ? 100 : 255]);
   await add(page, soft);
+  // A new image is asked again, its partly see-through pixels counted too.
+  assert.equal(await page.locator('#alpha-question-text').textContent(), 'soft.png has 32 see-through pixels (alpha 0) ' +
+    'and 32 partly see-through pixels. Are they colour 0, which a Game Boy sprite does not draw (a partly see-through ' +
+    'one is then made see-through or opaque), or the grey each one hides? Until told, they are their greys, as the ' +
+    'command line takes them without --transparent.');
+  await answered(page, () => page.getByRole('button', { name: 'Colour 0: see-through, as a sprite draws it' }).click());
   const refusal = commandLine(soft, undefined, ['--transparent']);
   assert.equal(refusal.status, 1);
   assert.equal((await answer(page)).alert, refusal.err);
@@ -406,16 +433,21 @@ test('see-through pixels: asked about, colour 0 when answered, partly see-throug
   assert.equal(download.suggestedFilename(), 'soft-mended.png');
   const mended = path.join(scratch, 'soft-mended.png');
   fs.copyFileSync(await download.path(), mended);
-  assert.equal((await answer(page)).text, converted(mended, undefined, ['--transparent']));
+  assert.equal((await answer(page)).text, converted(mended, 'soft_tiles', ['--transparent']), 'a mend keeps the array\'s name');
 
   // Shades pinned: the Game Boy's four, and a grey outside them refused, then mended to them.
   await choose(page, pngOf('four.png', 16, 8, fourGreys));
-  await tick(page, labels.transparent, false);
+  assert.ok(!(await page.getByLabel(labels.transparent, { exact: true }).isChecked()), 'a new image\'s own options');
   await answered(page, () => page.getByRole('button', { name: 'The Game Boy\'s four: 255, 170, 85, 0' }).click());
   assert.equal(await page.getByLabel('Shades pinned, greys of colour 0 up').inputValue(), '255,170,85,0');
   const four = path.join(scratch, 'four.png');
   assert.equal((await answer(page)).text, converted(four, undefined, ['--greys=255,170,85,0']));
+  // The next image takes these shades too, when asked: the options for the next image taken
+  // from the image shown.
   const odd = pngOf('odd.png', 8, 8, (x) => [255, 170, 85, 0, 100][x % 5]);
+  await page.getByRole('button', { name: 'Options for the next image' }).click();
+  await page.getByRole('button', { name: 'Take those of four.png' }).click();
+  assert.equal(await page.locator('#next-summary').textContent(), 'The next image added takes: shades 255,170,85,0.');
   await add(page, odd);
   const unlisted = commandLine(odd, undefined, ['--greys=255,170,85,0']);
   assert.equal(unlisted.status, 1);
@@ -501,9 +533,10 @@ test('a sprite sheet: the tables the command line writes, each frame drawn back 
   // Frames of 12 sprites on a line: more than the Game Boy draws, flagged.
   const wide = pngOf('wide.png', 96, 16, (x, y) => ((x + y) % 3 === 0 ? 0 : 255));
   await add(page, wide);
+  await tick(page, labels.sheet);
   await type(page, 'Frame width', '96');
   await type(page, 'Frame height', '8');
-  await type(page, 'Pivot X,Y', '');
+  assert.equal(await page.getByLabel('Pivot X,Y', { exact: true }).inputValue(), '', 'not the last sheet\'s pivot');
   assert.equal((await answer(page)).text, converted(wide, undefined, ['--metasprites=96x8']));
   assert.match(await page.locator('#sheet-lines').textContent(), /^2 frames have more than the 10 sprites the Game Boy draws on one line of the screen: 0, 1\./);
   assert.deepEqual(errors, []);
@@ -532,6 +565,10 @@ test('a large mend keeps the page busy, not blocked, and downloads as NAME-mende
 test('on a phone: the options, the pictures and the list in one column, nothing off the side', async () => {
   const { page, context, errors } = await openPage('site', { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
   await choose(page, pngOf('title.png', 160, 144, titleScreen));
+  // The options are folded to a line, and open on a tap.
+  assert.ok(!(await page.getByLabel(labels.map, { exact: true }).isVisible()));
+  assert.equal(await page.locator('#options-summary').textContent(), 'Options: none');
+  await page.locator('#options-summary').click();
   await tick(page, labels.map);
   await add(page, pngOf('hero.png', 16, 32, fourGreys));
   assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));

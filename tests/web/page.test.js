@@ -97,7 +97,10 @@ test('editing the name changes the text as the command line would; a name it doe
       assert.equal(await field.getAttribute('aria-invalid'), 'true', name);
       assert.equal(await page.locator('#name-problem').textContent(),
         `${expected.err.trim()} The arrays wait for a good name.`, name);
-      assert.ok(!(await page.getByRole('button', { name: 'Download', exact: true }).isVisible()), name);
+      // The picture and the arrays last written stay in view; the downloads wait.
+      assert.ok(await page.getByRole('img', { name: 'As the Game Boy shows it' }).isVisible(), name);
+      assert.ok(await page.getByRole('button', { name: 'Download', exact: true }).isDisabled(), name);
+      assert.ok(await page.getByRole('button', { name: 'Copy', exact: true }).isDisabled(), name);
       if (name === 'my tiles') {
         await assertAccessible(page, 'a name the tool does not take');
       }
@@ -200,7 +203,7 @@ test('labelled for the keyboard and screen readers', async () => {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.getAttribute('aria-label')));
   }
-  assert.deepEqual(reached, ['Remove flower.png', 'download-all', 'remove-all', 'name', 'option-map']);
+  assert.deepEqual(reached, ['Remove flower.png', 'download-all', 'remove-all', 'next-options', 'name']);
   assert.ok(await page.getByRole('img', { name: 'As the Game Boy shows it' }).isVisible());
   await assertAccessible(page, 'converted');
   await page.setViewportSize({ width: 360, height: 740 });
@@ -837,8 +840,14 @@ test('options: a scene through its map, 8x16 sprites, 1 bit a pixel, as the comm
     const expected = args.includes('--1bpp') ? sheetPlain.colours.map((c) => (c === 1 ? 3 : c)) : sheetPlain.colours;
     assert.deepEqual((await previewColours(page, 16, 32)).colours, expected, `${label}: drawn as the Game Boy shows it`);
   }
-  // Four greys at 1 bit a pixel: refused, two kept by default.
+  // Four greys at 1 bit a pixel: refused, two kept by default. A new image takes none of the
+  // last image's options: they are ticked again.
   await choose(page, pngOf('four.png', 16, 16, fourGreys));
+  assert.ok(!(await page.getByLabel('8 × 16 sprites').isChecked()));
+  await page.getByLabel('8 × 16 sprites').check();
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByLabel('1 bit per pixel (two colours)').check();
+  await page.waitForFunction(() => document.body.dataset.state === 'refused');
   assert.equal((await answer(page)).alert, commandLine(path.join(scratch, 'four.png'), undefined, ['--sprites=8x16', '--1bpp']).err);
   assert.equal((await keptGreys(page)).length, 2);
   assert.deepEqual(errors, []);

@@ -9,7 +9,11 @@ import { cellsPastLimit, coloursOfGreys, packedShades, scaleFor, sceneColours, w
 import { barHeight, chartBars, greyAt } from '../../web/chart.js';
 import { conversionKey, namesOf, optionWords } from '../../web/derive.js';
 import { drawFrame, spritesPerLine, undrawn } from '../../web/sprites.js';
-import { fitZoom, fitted, panned, pictureAt, placement, splitAt, zoomLimits, zoomedAbout } from '../../web/view.js';
+import { colourScene, crowdedCells, rgbOf } from '../../web/colour.js';
+import { mendColours } from '../../web/mend-colours.js';
+import {
+  fitZoom, fitted, panned, pictureAt, placement, snapZoom, splitAt, steppedZoom, zoomLabel, zoomLimits, zoomedAbout,
+} from '../../web/view.js';
 
 // Levels from pairs of [grey, pixels].
 const levels = (pairs) => pairs.map(([grey, count]) => ({ grey, count }));
@@ -172,15 +176,17 @@ test('the view: a fitted picture in whole screen pixels; a zoom keeps the point 
   // Side by side each pane is 400 wide: 2.5 rounds down to 2; split, the whole 808: 4 (600 / 144).
   assert.equal(fitZoom(side, picture, pane), 2);
   assert.equal(fitZoom({ ...side, mode: 'split' }, picture, pane), 4);
-  // Larger than its pane: shrunk to fit exactly.
-  assert.equal(fitZoom(side, { width: 4000, height: 100 }, pane), 0.1);
+  // Larger than its pane: shrunk to the largest half, quarter... that fits (400 / 4000: 1/16).
+  assert.equal(fitZoom(side, { width: 4000, height: 100 }, pane), 1 / 16);
+  assert.equal(fitZoom(side, { width: 700, height: 100 }, pane), 1 / 2);
   const fitPlace = placement(side, picture, pane);
   assert.deepEqual([fitPlace.x, fitPlace.y], [200 - 160, 300 - 144]);
-  for (const [factor, x, y] of [[2, 10, 20], [0.5, 300, 500], [3, 200, 300], [1000, 0, 0]]) {
+  for (const [factor, x, y] of [[2, 10, 20], [0.5, 300, 500], [3, 200, 300], [1000, 0, 0], [1.3, 50, 50]]) {
     const under = pictureAt(side, picture, pane, x, y);
-    const view = zoomedAbout(side, picture, pane, factor, x, y);
+    const view = zoomedAbout(side, picture, pane, (z) => z * factor, x, y);
     const zoom = placement(view, picture, pane).zoom;
-    assert.equal(zoom, Math.min(zoomLimits.most, 2 * factor));
+    // Whole screen pixels a pixel: 2.6 is 3.
+    assert.equal(zoom, Math.min(zoomLimits.most, Math.round(2 * factor)));
     const after = pictureAt(view, picture, pane, x, y);
     // The same point stays under the pointer, to within the rounding of the picture's corner,
     // unless it would take the picture's centre outside it.
@@ -195,6 +201,26 @@ test('the view: a fitted picture in whole screen pixels; a zoom keeps the point 
   assert.deepEqual(panned(side, picture, pane, -1e6, 1e6).centre, { x: 160, y: 0 });
   assert.deepEqual(fitted(moved), { ...moved, zoom: 0, centre: null });
   assert.deepEqual([splitAt({ width: 200 }, -5), splitAt({ width: 200 }, 50), splitAt({ width: 200 }, 900)], [0, 0.25, 1]);
+});
+
+test('zoom steps: whole screen pixels a pixel, halves and quarters below 1, each labelled as it is', () => {
+  // [zoom, nearest step, one step up, one step down, label of the nearest]
+  const table = [
+    [1, 1, 2, 1 / 2, '1×'],
+    [2.44, 2, 3, 2, '2×'],
+    [5.44, 5, 6, 5, '5×'],
+    [0.9, 1, 1, 1 / 2, '1×'],
+    [0.3, 1 / 4, 1 / 2, 1 / 4, '1/4×'],
+    [1 / 16, 1 / 16, 1 / 8, 1 / 16, '1/16×'],
+    [64, 64, 64, 63, '64×'],
+  ];
+  for (const [zoom, nearest, up, down, label] of table) {
+    assert.equal(snapZoom(zoom), nearest, `${zoom} snapped`);
+    assert.equal(steppedZoom(zoom, 1), up, `${zoom} up`);
+    assert.equal(steppedZoom(zoom, -1), down, `${zoom} down`);
+    assert.equal(zoomLabel(nearest), label);
+  }
+  assert.equal(steppedZoom(3, 2), 5);
 });
 
 test('the chart: greys at their place on 0 to 255, heights on a log scale, the nearest grey to a point', () => {
@@ -251,7 +277,7 @@ test('a frame drawn back: the items added up from the pivot, flipped as their bi
 test('the options as the command line\'s words: only those that mean something together, spaces gone', () => {
   const none = {
     map: false, firstTile: '0', tileset: null, tallSprites: false, oneBit: false, transparent: false, greys: '',
-    metasprites: false, frameWidth: '', frameHeight: '', pivot: '', flips: false, header: false, bank: '',
+    metasprites: false, frameWidth: '', frameHeight: '', pivot: '', flips: false, header: false, bank: '', cgb: false,
   };
   const cases = [
     [{}, [], []],
@@ -264,6 +290,10 @@ test('the options as the command line\'s words: only those that mean something t
     [{ metasprites: true, frameWidth: '32', frameHeight: '16', pivot: '4, 8', flips: true }, [], ['--metasprites=32x16', '--pivot=4,8', '--flips']],
     [{ pivot: '4,8', flips: true, header: true }, [], []],
     [{ map: true, bank: ' 255 ' }, [], ['--map', '--bank=255']],
+    // Colour: no 1 bit and no greys pinned; flips with a colour map too.
+    [{ cgb: true, oneBit: true, greys: '255,0' }, [], ['--cgb']],
+    [{ cgb: true, map: true, flips: true }, [], ['--map', '--flips', '--cgb']],
+    [{ cgb: false, map: true, flips: true }, [], ['--map']],
   ];
   for (const [change, rest, words] of cases) {
     assert.deepEqual(optionWords({ ...none, ...change }, ...rest), words, JSON.stringify(change));
@@ -285,4 +315,138 @@ test('two sprite sheets whose tables would share a name are named apart', () => 
   const names = namesOf(state).map((n) => n.name);
   assert.deepEqual(names, ['hero_tiles', 'hero_2', 'hero_2_tiles_2']);
   assert.equal(new Set(names.map((n) => n.replace(/_tiles$/, ''))).size, 3);
+});
+
+// ---- Colour ----
+
+test('a colour scene drawn back: each cell\'s tile from its bank, flipped and in its palette, as a Game Boy Color draws it', () => {
+  // Two tiles: tile 0 colour (x + y) % 4 at each pixel; tile 1 colour 3 in its top row, else 1.
+  const tile = (colour) => {
+    const bytes = [];
+    for (let y = 0; y < 8; ++y) {
+      let low = 0;
+      let high = 0;
+      for (let x = 0; x < 8; ++x) {
+        const c = colour(x, y);
+        low |= (c & 1) << (7 - x);
+        high |= (c >> 1) << (7 - x);
+      }
+      bytes.push(low, high);
+    }
+    return bytes;
+  };
+  const zero = (x, y) => (x + y) % 4;
+  const one = (x, y) => (y === 0 ? 3 : 1);
+  // The map numbers from 10: cells (tile 0), (tile 1 flipped both ways, palette 1), (bank 1's
+  // tile 0, which is the tile after the first bank's 246, palette 2, flipped left-right).
+  const tiles = new Uint8Array([...tile(zero), ...tile(one), ...new Array(244 * 16).fill(0), ...tile(one)]);
+  const palettes = Uint16Array.from({ length: 12 }, (_, k) => k * 1000 + 7);
+  const picture = {
+    width: 24, height: 8, tiles, map: Uint8Array.from([10, 11, 0]), attributes: Uint8Array.from([0x00, 0x61, 0x2a]), palettes,
+  };
+  const words = colourScene(picture, { map: true, firstTile: '10', tallSprites: false, transparent: false });
+  const word = (colour) => { const [r, g, b] = rgbOf(colour); return ((255 << 24) | (b << 16) | (g << 8) | r) >>> 0; };
+  for (let y = 0; y < 8; ++y) {
+    for (let x = 0; x < 8; ++x) {
+      assert.equal(words[y * 24 + x], word(palettes[zero(x, y)]), `cell 0 at ${x},${y}`);
+      assert.equal(words[y * 24 + 8 + x], word(palettes[4 + one(7 - x, 7 - y)]), `cell 1 at ${x},${y}`);
+      assert.equal(words[y * 24 + 16 + x], word(palettes[8 + one(7 - x, y)]), `cell 2 at ${x},${y}`);
+    }
+  }
+});
+
+test('tiles of more colours than a palette holds, counted as the tool counts them', () => {
+  // Three tiles across: 4 colours, 5 colours, 3 colours and see-through pixels of a fourth.
+  const colours = new Uint16Array(24 * 8);
+  const alpha = new Uint8Array(24 * 8).fill(255);
+  for (let p = 0; p < colours.length; ++p) {
+    const x = p % 24;
+    colours[p] = x < 8 ? x % 4 : x < 16 ? 10 + (x % 5) : 20 + (x % 4);
+    if (x >= 16 && x % 4 === 3) {
+      alpha[p] = 0;
+    }
+  }
+  const picture = { width: 24, height: 8, colours, alpha };
+  assert.deepEqual([...crowdedCells(picture, 4)], [[1, 5]]);
+  // Beside see-through colour 0: 3 opaque colours a tile; the see-through pixels not counted.
+  assert.deepEqual([...crowdedCells(picture, 3)], [[0, 4], [1, 5]]);
+});
+
+// The colour mend's loss, against the best any choice of palettes of the picture's own colours
+// can do: every grouping of the tiles into palettes, each palette the best of its tiles' colours.
+test('the colour mend: what it makes fits a Game Boy Color, and loses what the best grouping loses, or near it', () => {
+  const weigh = (a, b) => {
+    const d = (shift) => ((a >> shift) & 31) - ((b >> shift) & 31);
+    return 3 * d(0) ** 2 + 4 * d(5) ** 2 + 2 * d(10) ** 2;
+  };
+  const lossOf = (counts, kept) => [...counts].reduce((sum, [c, n]) => sum + n * Math.min(...kept.map((k) => weigh(c, k))), 0);
+  function optimum(tiles, room, most) {
+    let best = Infinity;
+    for (let a = 0; a < most ** tiles.length; ++a) {
+      const groups = Array.from({ length: most }, () => new Map());
+      tiles.forEach((counts, t) => {
+        const g = groups[Math.floor(a / most ** t) % most];
+        counts.forEach((n, c) => g.set(c, (g.get(c) ?? 0) + n));
+      });
+      let loss = 0;
+      for (const g of groups) {
+        const colours = [...g.keys()];
+        let least = colours.length === 0 ? 0 : Infinity;
+        for (let m = 1; m < 1 << colours.length; ++m) {
+          const kept = colours.filter((_, i) => m & (1 << i));
+          if (kept.length <= room) {
+            least = Math.min(least, lossOf(g, kept));
+          }
+        }
+        loss += least;
+      }
+      best = Math.min(best, loss);
+    }
+    return best;
+  }
+  let seed = 11;
+  const random = (n) => {
+    seed = (seed + 0x6d2b79f5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) % n;
+  };
+  const ratios = [];
+  for (let round = 0; round < 200; ++round) {
+    const count = 2 + random(5);
+    const room = 2 + random(3);
+    const most = 1 + random(3);
+    const pool = Array.from({ length: 3 + random(5) }, () => random(32768));
+    const width = 8 * count;
+    const colours = new Uint16Array(width * 8);
+    for (let t = 0; t < count; ++t) {
+      const own = pool.filter(() => random(2));
+      own.push(pool[t % pool.length]);
+      for (let p = 0; p < 64; ++p) {
+        colours[(p >> 3) * width + 8 * t + (p & 7)] = own[random(2) ? 0 : random(own.length)];
+      }
+    }
+    const tiles = Array.from({ length: count }, (_, t) => {
+      const counts = new Map();
+      for (let p = 0; p < 64; ++p) {
+        const c = colours[(p >> 3) * width + 8 * t + (p & 7)];
+        counts.set(c, (counts.get(c) ?? 0) + 1);
+      }
+      return counts;
+    });
+    const { picture } = mendColours({ width, height: 8, colours, alpha: null }, { room, most });
+    // It fits: each tile of at most `room` colours, all within at most `most` palettes.
+    const sets = tiles.map((_, t) => new Set(Array.from({ length: 64 }, (_, p) => picture.colours[(p >> 3) * width + 8 * t + (p & 7)])));
+    assert.ok(sets.every((set) => set.size <= room));
+    const lost = [...colours].reduce((sum, c, p) => sum + weigh(c, picture.colours[p]), 0);
+    const best = optimum(tiles, room, most);
+    assert.ok(lost >= best, `never below the best: ${lost} < ${best}`);
+    ratios.push(best === 0 ? (lost === 0 ? 1 : Infinity) : lost / best);
+  }
+  // Measured on these 200: the best itself in 194, 1.013 times it on average, 3.4 at worst (a
+  // greedy grouping, improved in turns; not a search of every grouping).
+  const mean = ratios.reduce((a, b) => a + b, 0) / ratios.length;
+  assert.ok(mean <= 1.05, `on average ${mean} times the best`);
+  assert.ok(Math.max(...ratios) <= 4, `at worst ${Math.max(...ratios)} times the best`);
+  assert.ok(ratios.filter((r) => r === 1).length >= 0.9 * ratios.length, 'the best itself in 9 of 10');
 });

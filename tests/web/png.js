@@ -1,4 +1,4 @@
-// PNGs of 8-bit greys, written and read back, for the page's tests and its benchmark.
+// PNGs of 8-bit greys (and colours), written and read back, for the page's tests and its benchmark.
 'use strict';
 const zlib = require('node:zlib');
 
@@ -15,8 +15,9 @@ function crc32(bytes) {
   return (crc ^ 0xffffffff) >>> 0;
 }
 
-// The bytes of a PNG of `width` x `height` greys, in rows from the top, rows unfiltered; with
-// two channels, each pixel a grey and its alpha.
+// The bytes of a PNG of `width` x `height` pixels, in rows from the top, rows unfiltered: of one
+// channel, a grey; of two, a grey and its alpha; of three, red, green and blue; of four, and
+// alpha.
 function greyPng(width, height, greys, channels = 1) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type), data]);
@@ -30,7 +31,7 @@ function greyPng(width, height, greys, channels = 1) {
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8;
-  header[9] = channels === 2 ? 4 : 0;
+  header[9] = { 1: 0, 2: 4, 3: 2, 4: 6 }[channels]; // grey, grey and alpha, RGB, RGBA
   const row = width * channels;
   const rows = [];
   for (let y = 0; y < height; ++y) {
