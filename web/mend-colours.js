@@ -21,10 +21,35 @@ export function lossOf(counts, kept) {
   let loss = 0;
   for (const [colour, pixels] of counts) {
     let best = Infinity;
-    for (const k of kept) {
-      best = Math.min(best, distance(colour, k));
+    for (let i = 0; i < kept.length; ++i) {
+      const d = distance(colour, kept[i]);
+      if (d < best) {
+        best = d;
+      }
     }
     loss += pixels * best;
+  }
+  return loss;
+}
+
+// The counted colours as two lists, colours and pixels, for the sums made most often.
+export function listOf(counts) {
+  return { colours: Int32Array.from(counts.keys()), pixels: Float64Array.from(counts.values()) };
+}
+
+// lossOf, of counts as listOf gives them.
+export function listLoss(list, kept) {
+  const { colours, pixels } = list;
+  let loss = 0;
+  for (let c = 0; c < colours.length; ++c) {
+    let best = Infinity;
+    for (let i = 0; i < kept.length; ++i) {
+      const d = distance(colours[c], kept[i]);
+      if (d < best) {
+        best = d;
+      }
+    }
+    loss += pixels[c] * best;
   }
   return loss;
 }
@@ -52,42 +77,122 @@ function chooseCount(n, k) {
 }
 
 // The at most `room` of the counted colours that show them all at the least loss: every choice
-// tried where there are few (always, for up to 12 colours and 4 kept); else the most used
-// colours, improved by swapping one kept colour for another while that loses less.
+// tried where there are few (up to 12 colours, for 4 kept); else a weighted k-medoids: the most
+// used colour, then each time the colour worst shown by those chosen, improved in turns (each
+// colour to its nearest kept one, each kept one moved to the member of its cluster that shows
+// the cluster best, among its most used) until nothing moves.
 export function bestColours(counts, room) {
   const colours = [...counts.keys()].sort((a, b) => counts.get(b) - counts.get(a) || a - b);
-  if (colours.length <= room) {
+  const n = colours.length;
+  if (n <= room) {
     return colours;
   }
-  if (chooseCount(colours.length, room) <= 5000) {
-    let best = null;
-    let least = Infinity;
-    for (const chosen of choices(colours, room)) {
-      const loss = lossOf(counts, chosen);
-      if (loss < least) {
-        least = loss;
-        best = [...chosen];
+  const weight = Float64Array.from(colours, (c) => counts.get(c));
+  // Distances between the colours, kept where there are not too many to keep.
+  const table = n <= 128 ? new Float64Array(n * n) : null;
+  if (table) {
+    for (let i = 0; i < n; ++i) {
+      for (let j = 0; j < n; ++j) {
+        table[i * n + j] = distance(colours[i], colours[j]);
       }
     }
-    return best;
   }
-  let kept = colours.slice(0, room);
-  let least = lossOf(counts, kept);
-  for (let improved = true; improved;) {
-    improved = false;
-    for (let i = 0; i < room; ++i) {
-      for (const colour of colours) {
-        if (kept.includes(colour)) {
-          continue;
+  const apart = table ? (i, j) => table[i * n + j] : (i, j) => distance(colours[i], colours[j]);
+  const kept = chooseCount(n, room) <= 500 ? everyChoice(n, room, weight, apart) : medoids(n, room, weight, apart);
+  return Array.from(kept, (i) => colours[i]);
+}
+
+// Of every choice of `room` of n colours (by index), the one that loses least.
+function everyChoice(n, room, weight, apart) {
+  const at = new Int32Array(room);
+  const best = new Int32Array(room);
+  let least = Infinity;
+  const visit = (depth, from) => {
+    if (depth === room) {
+      let loss = 0;
+      for (let c = 0; c < n && loss < least; ++c) {
+        let near = Infinity;
+        for (let k = 0; k < room; ++k) {
+          near = Math.min(near, apart(c, at[k]));
         }
-        const trial = kept.map((k, j) => (j === i ? colour : k));
-        const loss = lossOf(counts, trial);
-        if (loss < least) {
-          least = loss;
-          kept = trial;
-          improved = true;
+        loss += weight[c] * near;
+      }
+      if (loss < least) {
+        least = loss;
+        best.set(at);
+      }
+      return;
+    }
+    for (let i = from; i <= n - (room - depth); ++i) {
+      at[depth] = i;
+      visit(depth + 1, i + 1);
+    }
+  };
+  visit(0, 0);
+  return best;
+}
+
+// A weighted k-medoids of n colours (by index, the most used first).
+function medoids(n, room, weight, apart) {
+  const nearestTo = new Float64Array(n).fill(Infinity);
+  const kept = new Int32Array(room);
+  for (let k = 0; k < room; ++k) {
+    let pick = 0;
+    let most = -1;
+    for (let i = 0; i < n; ++i) {
+      const score = k === 0 ? weight[i] : weight[i] * nearestTo[i];
+      if (score > most) {
+        most = score;
+        pick = i;
+      }
+    }
+    kept[k] = pick;
+    for (let i = 0; i < n; ++i) {
+      nearestTo[i] = Math.min(nearestTo[i], apart(i, pick));
+    }
+  }
+  const cluster = new Int32Array(n);
+  for (let turn = 0; turn < 10; ++turn) {
+    for (let i = 0; i < n; ++i) {
+      let best = 0;
+      for (let k = 1; k < room; ++k) {
+        if (apart(i, kept[k]) < apart(i, kept[best])) {
+          best = k;
         }
       }
+      cluster[i] = best;
+    }
+    let moved = false;
+    for (let k = 0; k < room; ++k) {
+      // Candidates: the one kept now, and the cluster's 8 most used (the colours are in order
+      // of use).
+      let best = kept[k];
+      let least = Infinity;
+      let tried = 0;
+      for (let m = -1; m < n && tried < 8; ++m) {
+        const candidate = m < 0 ? kept[k] : m;
+        if (m >= 0 && (cluster[m] !== k || m === kept[k])) {
+          continue;
+        }
+        tried += m >= 0 ? 1 : 0;
+        let cost = 0;
+        for (let i = 0; i < n; ++i) {
+          if (cluster[i] === k) {
+            cost += weight[i] * apart(i, candidate);
+          }
+        }
+        if (cost < least) {
+          least = cost;
+          best = candidate;
+        }
+      }
+      if (best !== kept[k]) {
+        kept[k] = best;
+        moved = true;
+      }
+    }
+    if (!moved) {
+      break;
     }
   }
   return kept;
@@ -109,60 +214,74 @@ export function unitsOf(picture, { unitHeight = 8, transparent = false } = {}) {
           }
         }
       }
-      units.push({ x0, y0, counts });
+      units.push({ x0, y0, counts, list: listOf(counts) });
     }
   }
   return units;
 }
 
-function merged(a, b) {
-  const counts = new Map(a);
+// `b`'s counts added into `a`, which is returned.
+function addInto(a, b) {
   for (const [colour, pixels] of b) {
-    counts.set(colour, (counts.get(colour) ?? 0) + pixels);
+    a.set(colour, (a.get(colour) ?? 0) + pixels);
   }
-  return counts;
+  return a;
 }
+const merged = (a, b) => addInto(new Map(a), b);
 
 // The palettes for the units: at most `most`, of at most `room` colours each, and each unit's
 // palette. First every unit's colours as one palette of the `room` that lose least; then
 // palettes that fit together without loss put together (largest first, into the first that
-// holds them); then, while there are more than `most`, the two whose union costs least to
-// show through `room` colours merged.
+// holds them). Then, while there are more than `most`: where they are few, the two whose union
+// costs least to show through `room` colours merged; where they are many, `most` of them
+// chosen far apart (the heaviest first, then each time the one the chosen show worst), every
+// unit to the one that shows it best. Last, improved in turns.
 export function groupPalettes(units, room, most) {
   let groups = [];
-  const unitGroup = new Array(units.length);
-  // Each unit's colours, reduced to a palette's room: the same colours, one group.
   const byColours = new Map();
   units.forEach((unit, u) => {
     const kept = bestColours(unit.counts, room).sort((a, b) => a - b);
     const key = kept.join(',');
     if (!byColours.has(key)) {
-      byColours.set(key, { colours: kept, counts: new Map(), units: [] });
+      byColours.set(key, { colours: kept, units: [] });
     }
-    const group = byColours.get(key);
-    group.counts = merged(group.counts, unit.counts);
-    group.units.push(u);
+    byColours.get(key).units.push(u);
   });
-  // Without loss: a set within another's room joins it.
   const sets = [...byColours.values()].sort((a, b) => b.colours.length - a.colours.length);
   for (const set of sets) {
-    const home = groups.find((g) => new Set([...g.colours, ...set.colours]).size <= room);
+    const home = groups.find((g) => g.colours.length + set.colours.filter((c) => !g.colours.includes(c)).length <= room);
     if (home) {
       home.colours = [...new Set([...home.colours, ...set.colours])];
-      home.counts = merged(home.counts, set.counts);
       home.units.push(...set.units);
     } else {
-      groups.push({ colours: [...set.colours], counts: set.counts, units: [...set.units] });
+      groups.push({ colours: [...set.colours], units: [...set.units] });
     }
   }
-  // With loss: the cheapest pair merged, until they fit.
-  const own = (g) => lossOf(g.counts, g.colours);
-  const pairCost = new Map();
-  const keyOf = (a, b) => (a < b ? `${a}|${b}` : `${b}|${a}`);
+  const countsOf = (group) => group.units.reduce((all, u) => addInto(all, units[u].counts), new Map());
+  if (groups.length > most && groups.length <= fewGroups) {
+    groups = mergedGroups(groups.map((g) => ({ ...g, counts: countsOf(g) })), room, most);
+  } else if (groups.length > most) {
+    groups = seededGroups(groups.map((g) => ({ ...g, counts: countsOf(g) })), most);
+  }
+  const unitPalette = new Array(units.length);
+  groups.forEach((g, k) => g.units.forEach((u) => { unitPalette[u] = k; }));
+  return refined(units, groups.map((g) => g.colours), unitPalette, room);
+}
+
+// Up to this many groups, merged pair by pair; beyond, seeded.
+const fewGroups = 24;
+
+// The cheapest pair merged, until there are `most`.
+function mergedGroups(start, room, most) {
+  let groups = start;
   let serial = 0;
-  groups.forEach((g) => { g.id = serial++; g.loss = own(g); });
+  groups.forEach((g) => {
+    g.id = serial++;
+    g.loss = lossOf(g.counts, g.colours);
+  });
+  const pairCost = new Map();
   const costOf = (a, b) => {
-    const key = keyOf(a.id, b.id);
+    const key = a.id < b.id ? `${a.id}|${b.id}` : `${b.id}|${a.id}`;
     if (!pairCost.has(key)) {
       // Of the two palettes' colours (8 at most), the `room` that show both groups' pixels best.
       const counts = merged(a.counts, b.counts);
@@ -184,39 +303,77 @@ export function groupPalettes(units, room, most) {
     }
     const a = groups[pick.i];
     const b = groups[pick.j];
-    const union = {
-      id: serial++, colours: pick.cost.colours, counts: pick.cost.counts, units: [...a.units, ...b.units],
-    };
-    union.loss = own(union);
+    const union = { id: serial++, colours: pick.cost.colours, counts: pick.cost.counts, units: [...a.units, ...b.units] };
+    union.loss = lossOf(union.counts, union.colours);
     groups = groups.filter((g) => g !== a && g !== b);
     groups.push(union);
   }
-  groups.forEach((g, k) => g.units.forEach((u) => { unitGroup[u] = k; }));
-  return refined(units, groups.map((g) => g.colours), unitGroup, room);
+  return groups;
+}
+
+// `most` groups' palettes chosen far apart, and every group's units given to the palette that
+// shows the group best.
+function seededGroups(groups, most) {
+  for (const g of groups) {
+    g.list = listOf(g.counts);
+    g.weight = g.list.pixels.reduce((a, b) => a + b, 0);
+  }
+  const chosen = [groups.reduce((a, b) => (b.weight > a.weight ? b : a))];
+  const worst = new Map(groups.map((g) => [g, listLoss(g.list, chosen[0].colours)]));
+  while (chosen.length < most) {
+    let pick = null;
+    for (const g of groups) {
+      if (!chosen.includes(g) && (!pick || worst.get(g) > worst.get(pick))) {
+        pick = g;
+      }
+    }
+    chosen.push(pick);
+    for (const g of groups) {
+      worst.set(g, Math.min(worst.get(g), listLoss(g.list, pick.colours)));
+    }
+  }
+  const seeded = chosen.map((g) => ({ colours: g.colours, units: [] }));
+  for (const g of groups) {
+    let best = 0;
+    let least = Infinity;
+    seeded.forEach((s, k) => {
+      const loss = listLoss(g.list, s.colours);
+      if (loss < least) {
+        least = loss;
+        best = k;
+      }
+    });
+    seeded[best].units.push(...g.units);
+  }
+  return seeded.filter((s) => s.units.length > 0);
 }
 
 // The total loss of units shown through their palettes.
-const totalLoss = (units, palettes, unitPalette) => units.reduce((sum, unit, u) => sum + lossOf(unit.counts, palettes[unitPalette[u]]), 0);
+const totalLoss = (units, palettes, unitPalette) => units.reduce((sum, unit, u) => sum + listLoss(unit.list, palettes[unitPalette[u]]), 0);
 
 // Improved in turns while that loses less: each palette's colours chosen again from all its
 // units' colours, then each unit moved to the palette that shows it best.
 function refined(units, palettes, unitPalette, room) {
   let best = { palettes, unitPalette, loss: totalLoss(units, palettes, unitPalette) };
-  for (let turn = 0; turn < 20 && best.loss > 0; ++turn) {
+  for (let turn = 0; turn < 8 && best.loss > 0; ++turn) {
     const chosen = best.palettes.map((colours, k) => {
-      const counts = units.reduce((all, unit, u) => (best.unitPalette[u] === k ? merged(all, unit.counts) : all), new Map());
+      const counts = units.reduce((all, unit, u) => (best.unitPalette[u] === k ? addInto(all, unit.counts) : all), new Map());
       return counts.size === 0 ? colours : bestColours(counts, room);
     });
+    let loss = 0;
     const moved = units.map((unit) => {
       let pick = 0;
+      let least = Infinity;
       chosen.forEach((colours, k) => {
-        if (lossOf(unit.counts, colours) < lossOf(unit.counts, chosen[pick])) {
+        const cost = listLoss(unit.list, colours);
+        if (cost < least) {
+          least = cost;
           pick = k;
         }
       });
+      loss += least;
       return pick;
     });
-    const loss = totalLoss(units, chosen, moved);
     if (loss >= best.loss) {
       break;
     }

@@ -5,7 +5,8 @@
 // from pressing "Mend the greys" on a 160x144 screen of six greys to the converted preview
 // drawn; from choosing 50 images of 160x144 to all of them converted and listed; and, on the
 // 1024x1024 image, one step of a zoom by the wheel and of the split's handle dragged (the
-// page's work and the layout that follows, per step). The list is emptied before each choice.
+// page's work and the layout that follows, per step); a 160x144 colour screen to its preview,
+// and the colour mend of a 160x144 picture. The list is emptied before each choice.
 //   SITE=folder IMAGES=folder [ROUNDS=11] node tests/web/bench.js
 'use strict';
 const fs = require('node:fs');
@@ -146,6 +147,65 @@ async function main() {
     }
   }
   report('50 x 160x144', manyTimes);
+
+  // Colour: a 160x144 colour screen chosen with the Game Boy Color ticked for the next image,
+  // to its preview drawn; and the colour mend of a 160x144 picture of many colours a tile, as
+  // the page's worker makes it.
+  const colourFile = path.join(process.env.IMAGES, 'colour-160x144.png');
+  const colourPixels = new Uint8Array(160 * 144 * 3);
+  for (let p = 0; p < 160 * 144; ++p) {
+    const x = p % 160;
+    const y = Math.floor(p / 160);
+    const band = [[96, 160, 248], [136, 192, 248], [248, 248, 248], [32, 160, 64], [16, 96, 32], [120, 72, 32]];
+    colourPixels.set(band[(Math.floor(y / 24) + ((x + y) % 3 === 0 ? 1 : 0)) % band.length], 3 * p);
+  }
+  fs.writeFileSync(colourFile, greyPng(160, 144, colourPixels, 3));
+  await emptyList();
+  await page.evaluate(() => document.getElementById('option-cgb').click());
+  const colourTimes = [];
+  for (let round = 0; round <= rounds; ++round) {
+    await emptyList();
+    await page.evaluate(() => {
+      document.body.dataset.state = 'waiting';
+      document.getElementById('image').value = '';
+      document.getElementById('image').addEventListener('change', () => {
+        window.chosenAt = performance.now();
+      }, { once: true, capture: true });
+    });
+    await page.setInputFiles('#image', colourFile);
+    await page.waitForFunction(() => document.body.dataset.state === 'converted');
+    const took = await page.evaluate(() => new Promise((resolve) => {
+      requestAnimationFrame(() => resolve(performance.now() - window.chosenAt));
+    }));
+    if (round > 0) {
+      colourTimes.push(took);
+    }
+  }
+  report('colour 160x144', colourTimes);
+  await emptyList();
+  await page.evaluate(() => document.getElementById('option-cgb').click());
+  const colourMendTimes = await page.evaluate(async (count) => {
+    const { mendColours } = await import('./mend-colours.js');
+    const colours = new Uint16Array(160 * 144);
+    for (let p = 0; p < colours.length; ++p) {
+      const x = p % 160;
+      const y = Math.floor(p / 160);
+      const r = Math.min(31, Math.round(16 + 15 * Math.sin(x / 17) + ((x * 7 + y * 3) % 5) - 2));
+      const g = Math.min(31, Math.max(0, Math.round(16 + 12 * Math.cos(y / 13) + ((x * y) % 3) - 1)));
+      const b = Math.round((x + y) / 10) % 32;
+      colours[p] = r | (g << 5) | (b << 10);
+    }
+    const times = [];
+    for (let round = 0; round <= count; ++round) {
+      const start = performance.now();
+      mendColours({ width: 160, height: 144, colours, alpha: null }, { room: 4, most: 8 });
+      times.push(performance.now() - start);
+    }
+    return times;
+  }, rounds);
+  // The first is the one a page makes: its code not yet compiled.
+  console.log(`colour mend, first      ${colourMendTimes[0].toFixed(1).padStart(8)} ms`);
+  report('colour mend 160x144', colourMendTimes.slice(1));
 
   // The 1024x1024 image zoomed step by step and split, both pictures following.
   await emptyList();
