@@ -92,9 +92,11 @@ env -i PATH=/usr/bin:/bin "$scratch/npm/bin/pindrel" "$example" flower_tiles 2>"
 # The web page: one folder of plain files, the page's own and its two modules.
 unzip -q "$web_zip" -d "$scratch/web"
 expect_listing "$scratch/web/$(basename "$web_zip" .zip)" LICENSE THIRD-PARTY-NOTICES.txt _headers \
-    chart.js colour.js convert.js derive.js fflate.js flower.png host.js index.html main.js mend.js \
-    mending.js names.js page.css pindrel.wasm png.js render.js run.js sprites.js store.js \
-    tiles.js view.js
+    actions.js chart.js colour.js convert.js derive.js draw.js fflate.js flower.png host.js \
+    index.html list-actions.js main.js mend-actions.js mend-colours.js mend.js mending.js names.js \
+    output-actions.js page.css pindrel.wasm png.js render-list.js render-refusal.js \
+    render-result.js render-viewer.js render.js run.js sprites.js store.js tiles.js \
+    view.js viewer-actions.js
 
 # The README's steps to try the page: unzipped, the named folder holds it.
 version_web=$(basename "$web_zip" .zip)

@@ -1,0 +1,65 @@
+// What the page gives: the array copied, the source, header and ROM downloaded, and one zip of
+// every image converted.
+import { nameAll, save, shownNow, store } from './actions.js';
+import { $ } from './draw.js';
+import { endingOf, namesOf } from './derive.js';
+import { zipSync } from './fflate.js';
+import { fileNameFor } from './names.js';
+
+// ---- The arrays out ----
+
+// The clipboard, where the page may reach it (a page served over https, or from this
+// computer); else the text selected for a copy by hand, or by the browser's own command.
+$('copy').addEventListener('click', async () => {
+  let said = 'Copied.';
+  try {
+    await navigator.clipboard.writeText($('array').value);
+  } catch {
+    store.update(() => ({ textShown: true }));
+    $('array').focus();
+    $('array').select();
+    if (!document.execCommand('copy')) {
+      said = 'This page cannot reach the clipboard here (it is served over plain http): the ' +
+        'array is selected, to copy by hand.';
+    }
+  }
+  store.update(() => ({ copied: said }));
+  setTimeout(() => store.update((s) => (s.copied === said ? { copied: '' } : {})), said === 'Copied.' ? 2000 : 8000);
+});
+
+$('show-text').addEventListener('click', () => store.update(() => ({ textShown: true, focus: { id: 'array' } })));
+
+// Saved as NAME.c, the array's name, and its header as NAME.h where one is asked for.
+$('download').addEventListener('click', () => {
+  const { names, ending } = shownNow();
+  save(ending.out, fileNameFor(names.name, ending.defaultName), 'text/x-c');
+  if (ending.header) {
+    save(ending.header, `${names.name}.h`, 'text/x-c');
+  }
+});
+
+// A ROM that shows the conversion on a Game Boy, as `pindrel --rom=NAME.gb` writes it.
+$('download-rom').addEventListener('click', () => {
+  const { names, ending } = shownNow();
+  save(ending.rom, fileNameFor(names.name, ending.defaultName).replace(/\.c$/, '.gb'), 'application/octet-stream');
+});
+
+// One zip of a NAME.c for every image converted (as shown: mended, if it was), each with its
+// own options and under the name it is given, its arrays named apart from every other's, and
+// its NAME.h where it asks for one; the refused are left out, and the list says why.
+$('download-all').addEventListener('click', async () => {
+  await nameAll();
+  const state = store.state;
+  const names = namesOf(state);
+  const members = {};
+  state.entries.forEach((entry, i) => {
+    const ending = endingOf(state, entry, names[i]);
+    if (ending && ending.status === 0) {
+      members[fileNameFor(names[i].name, ending.defaultName)] = ending.out;
+      if (ending.header) {
+        members[`${names[i].name}.h`] = new TextEncoder().encode(ending.header);
+      }
+    }
+  });
+  save(zipSync(members, { level: 9 }), 'pindrel-tiles.zip', 'application/zip');
+});
