@@ -226,6 +226,9 @@ test('out of the way: the list reads at every width, the wheel scrolls the page,
       .filter((e) => e.scrollWidth > e.clientWidth).every((e) => e.title === e.textContent));
     assert.ok(ellipsed, `${width} px: an ellipsed name is whole on hover`);
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), `${width} px: nothing off the side`);
+    // Each row says its options, at every width.
+    assert.deepEqual(await page.locator('#images td.options').evaluateAll((cells) => cells.map((c) => c.getBoundingClientRect().height > 0)),
+      names.map(() => true), `${width} px: options in each row`);
     if (width === 1366) {
       await page.screenshot({ path: path.join(screenshots, 'list-1366.png') });
     }
