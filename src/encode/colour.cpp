@@ -6,6 +6,7 @@
 #include <set>
 
 #include "encode/encode.h"
+#include "encode/reversed_bytes.h"
 
 namespace pindrel {
 
@@ -66,19 +67,9 @@ tile_bytes bytes_through(const grey_image& image, std::size_t unit, std::size_t 
 
 // The least of a tile and its mirrors, which every one of them shares.
 tile_bytes least_mirror(const tile_bytes& bytes) {
-    static constexpr auto reversed = [] {
-        std::array<std::uint8_t, 256> table{};
-        for (int b = 0; b < 256; ++b) {
-            for (int bit = 0; bit < 8; ++bit) {
-                table[static_cast<std::size_t>(b)] |=
-                    static_cast<std::uint8_t>(((b >> bit) & 1) << (7 - bit));
-            }
-        }
-        return table;
-    }();
     tile_bytes x = bytes;
     for (auto& b : x) {
-        b = reversed[b];
+        b = reversed_bytes[b];
     }
     const auto upside_down = [](const tile_bytes& t) {
         tile_bytes out{};

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "encode/encode.h"
+#include "encode/reversed_bytes.h"
 
 namespace pindrel {
 
@@ -35,18 +36,6 @@ struct unit {
         return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
     }
 };
-
-// Each byte with its bits in the other order.
-constexpr std::array<std::uint8_t, 256> reversed_bytes = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        for (int bit = 0; bit < 8; ++bit) {
-            table[static_cast<std::size_t>(byte)] |=
-                static_cast<std::uint8_t>(((byte >> bit) & 1) << (7 - bit));
-        }
-    }
-    return table;
-}();
 
 // A unit mirrored left to right: every row's bits reversed.
 unit mirrored_x(unit u) {

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "encode/encode.h"
+#include "encode/reversed_bytes.h"
 
 namespace pindrel {
 
@@ -31,18 +32,6 @@ struct cell_tile {
 };
 
 using tile_bytes = std::array<std::uint8_t, 16>;
-
-// Each byte with its bits in the other order.
-constexpr std::array<std::uint8_t, 256> reversed_bytes = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        for (int bit = 0; bit < 8; ++bit) {
-            table[static_cast<std::size_t>(byte)] |=
-                static_cast<std::uint8_t>(((byte >> bit) & 1) << (7 - bit));
-        }
-    }
-    return table;
-}();
 
 // A 2-bit tile flipped as `mirror` says: left-right, every row's bits reversed; top-bottom, its
 // rows in the other order.
