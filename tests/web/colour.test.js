@@ -99,6 +99,14 @@ test('a colour screen: offered to the Game Boy Color, converted as --cgb does, i
   // With a map: each cell's palette, bank and flips over the pictures, on request.
   await answered(page, () => page.getByLabel('Each distinct tile once, and a map of them').check());
   assert.equal((await answer(page)).text, commandLine(file, undefined, ['--map', '--cgb']).out);
+  // The distinct tiles apart, each numbered below it: between two tiles, nothing drawn.
+  const strip = await page.evaluate(() => {
+    const canvas = document.getElementById('distinct-tiles');
+    const ratio = canvas.width / parseFloat(canvas.style.width);
+    const alphaAt = (x, y) => canvas.getContext('2d').getImageData(Math.round(x * ratio), Math.round(y * ratio), 1, 1).data[3];
+    return { inTile: alphaAt(10, 10), between: alphaAt(35, 10) };
+  });
+  assert.deepEqual([strip.inTile, strip.between], [255, 0]);
   await page.getByLabel('Palettes, banks and flips').check();
   assert.match(await page.locator('#numbers-hint').textContent(), /^Numbers show over the cells from 3×/);
   await page.locator('#viewer').focus();

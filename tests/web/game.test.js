@@ -345,13 +345,30 @@ test('the chart of greys: 165 greys on one scale that fits its pane, said by poi
   assert.equal(await histogram.getAttribute('aria-activedescendant'), `grey-${kept[0]}`);
   await page.keyboard.press(' ');
   assert.deepEqual(await keptGreys(page), kept);
-  // A fifth grey is not kept, and the page says why where it is seen.
+  // A confirmation in the page's own colour, not the alert's.
+  const note = page.locator('#chart-note');
+  assert.match(await note.textContent(), /^Grey \d+ kept\.$/);
+  assert.ok(!(await note.evaluate((e) => e.classList.contains('refusal'))));
+  // Page Up and Page Down move by 17 greys (a tenth of 165), Home and End to either end.
+  const active = async () => Number((await histogram.getAttribute('aria-activedescendant')).slice(5));
+  const at = await active();
+  const order = await histogram.locator('[role="option"]').evaluateAll((o) => o.map((e) => Number(e.dataset.grey)));
+  await page.keyboard.press('PageUp');
+  assert.equal(await active(), order[Math.min(order.length - 1, order.indexOf(at) + 17)]);
+  await page.keyboard.press('PageDown');
+  await page.keyboard.press('PageDown');
+  assert.equal(await active(), order[Math.max(0, order.indexOf(at) - 17)]);
+  await page.keyboard.press('End');
+  assert.equal(await active(), order.at(-1));
+  await page.keyboard.press('Home');
+  assert.equal(await active(), order[0]);
+  // A fifth grey is not kept, and the page says why where it is seen, in the alert's colour.
   const other = [100, 101, 102].find((g) => !kept.includes(g));
   await page.locator(`#grey-${other}`).click();
   assert.deepEqual(await keptGreys(page), kept);
-  const note = page.locator('#chart-note');
   assert.ok(await note.isVisible());
   assert.equal(await note.textContent(), `Grey ${other} is not kept: four greys are kept already (${kept.join(', ')}), the most that fit. Let one go first.`);
+  assert.ok(await note.evaluate((e) => e.classList.contains('refusal')));
   await assertAccessible(page, 'the chart of 165 greys');
   await page.locator('#greys').screenshot({ path: path.join(screenshots, 'chart-165-greys.png') });
   assert.deepEqual(errors, []);
@@ -513,6 +530,8 @@ test('a sprite sheet: the tables the command line writes, each frame drawn back 
     'the animation\'s frame drawn where the sheet is not colour 0');
   assert.equal(await page.locator('#frames tbody tr').count(), 2);
   assert.match(await page.locator('#sheet-lines').textContent(), /^No frame has more than 10 sprites on one line/);
+  // The pivot is a handle the page says can be dragged.
+  assert.match(await page.locator('#sheet-hint').textContent(), /^Drag a frame's pivot \(the ringed cross\)/);
   await type(page, 'Pivot X,Y', '4,28');
   assert.equal((await answer(page)).text, converted(walk, undefined, ['--metasprites=32x32', '--pivot=4,28']));
   // The pivot dragged from (4, 28) to (16, 16) of the first frame.

@@ -614,6 +614,7 @@ test('mending the edges: cropped or padded to whole tiles, in either direction, 
     { name: 'wide', width: 12, height: 8 },
     { name: 'tall', width: 8, height: 13 },
     { name: 'both', width: 20, height: 10 },
+    { name: 'thin', width: 9, height: 8 },
   ];
   for (const c of cases) {
     const grey = (x, y) => fourGreys(x, y);
@@ -632,6 +633,11 @@ test('mending the edges: cropped or padded to whole tiles, in either direction, 
     const down = (side) => side - (side % 8);
     const up = (side) => Math.ceil(side / 8) * 8;
     await mendAndCheck(page, 'Crop to whole tiles', picture(down(c.width), down(c.height)), `${c.name}, cropped`);
+    if (c.name === 'thin') {
+      // Counts said as words: one column.
+      assert.equal(await page.locator('#mended-text').textContent(), 'Cropped to whole tiles: 9 × 8 pixels to 8 × 8, ' +
+        'dropping 1 column at the right and 0 rows at the bottom.');
+    }
     await page.getByRole('button', { name: 'Back to the original' }).click();
     await mendAndCheck(page, 'Pad to whole tiles', picture(up(c.width), up(c.height)), `${c.name}, padded`);
   }
