@@ -494,6 +494,14 @@ test('screens sharing a tileset from the list, as the command line gives them', 
   await page.waitForFunction(() => document.querySelectorAll('#images tbody tr').length === 1);
   await page.waitForFunction(() => document.body.dataset.state === 'converted');
   assert.equal((await answer(page)).text, converted(room, undefined, ['--map']));
+  // Said, with the screen it changes; Undo brings the tileset back, and the screen on it.
+  assert.equal(await page.locator('#undo-text').textContent(),
+    'walls.png taken off the list. room.png numbers its map without its tiles now.');
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await page.getByRole('button', { name: 'Undo' }).click();
+  await page.waitForFunction(() => document.querySelectorAll('#images tbody tr').length === 2 &&
+    document.body.dataset.state === 'converted');
+  assert.equal((await answer(page)).text, cli.stdout.toString());
   assert.deepEqual(errors, []);
   await context.close();
 });
