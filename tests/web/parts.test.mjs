@@ -450,3 +450,34 @@ test('the colour mend: what it makes fits a Game Boy Color, and loses what the b
   assert.ok(Math.max(...ratios) <= 4, `at worst ${Math.max(...ratios)} times the best`);
   assert.ok(ratios.filter((r) => r === 1).length >= 0.9 * ratios.length, 'the best itself in 9 of 10');
 });
+
+test('the colour mend of a picture of many tiles, each of its own colours: at most 8 palettes, every tile within one', () => {
+  // 20 x 18 tiles, each of about 40 colours of its own: far more groups than are merged pair by
+  // pair, so that they are seeded.
+  const width = 160;
+  const height = 144;
+  const colours = new Uint16Array(width * height);
+  for (let p = 0; p < colours.length; ++p) {
+    const x = p % width;
+    const y = Math.floor(p / width);
+    const r = Math.min(31, Math.round(16 + 15 * Math.sin(x / 17) + ((x * 7 + y * 3) % 5) - 2));
+    const g = Math.min(31, Math.max(0, Math.round(16 + 12 * Math.cos(y / 13) + ((x * y) % 3) - 1)));
+    colours[p] = r | (g << 5) | ((Math.round((x + y) / 10) % 32) << 10);
+  }
+  for (const [room, tall] of [[4, false], [3, true]]) {
+    const unitHeight = tall ? 16 : 8;
+    const { picture, palettes } = mendColours({ width, height, colours, alpha: null }, { room, most: 8, unitHeight });
+    assert.ok(palettes.length <= 8 && palettes.every((p) => p.length <= room));
+    for (let y0 = 0; y0 < height; y0 += unitHeight) {
+      for (let x0 = 0; x0 < width; x0 += 8) {
+        const own = new Set();
+        for (let y = y0; y < Math.min(height, y0 + unitHeight); ++y) {
+          for (let x = x0; x < x0 + 8; ++x) {
+            own.add(picture.colours[y * width + x]);
+          }
+        }
+        assert.ok(palettes.some((p) => [...own].every((c) => p.includes(c))), `the tile at ${x0},${y0} within a palette`);
+      }
+    }
+  }
+});
