@@ -15,29 +15,14 @@ export function distance(a, b) {
   return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-// What showing the counted colours (a Map of colour to pixels) through `kept` costs: each pixel
-// at its nearest kept colour.
-export function lossOf(counts, kept) {
-  let loss = 0;
-  for (const [colour, pixels] of counts) {
-    let best = Infinity;
-    for (let i = 0; i < kept.length; ++i) {
-      const d = distance(colour, kept[i]);
-      if (d < best) {
-        best = d;
-      }
-    }
-    loss += pixels * best;
-  }
-  return loss;
-}
-
-// The counted colours as two lists, colours and pixels, for the sums made most often.
+// The counted colours (a Map of colour to pixels) as two lists, colours and pixels, for the sums
+// made most often.
 export function listOf(counts) {
   return { colours: Int32Array.from(counts.keys()), pixels: Float64Array.from(counts.values()) };
 }
 
-// lossOf, of counts as listOf gives them.
+// What showing counted colours (as listOf gives them) through `kept` costs: each pixel at its
+// nearest kept colour.
 export function listLoss(list, kept) {
   const { colours, pixels } = list;
   let loss = 0;
@@ -53,6 +38,7 @@ export function listLoss(list, kept) {
   }
   return loss;
 }
+export const lossOf = (counts, kept) => listLoss(listOf(counts), kept);
 
 // Every choice of `k` of `items`, in order.
 function* choices(items, k, from = 0, chosen = []) {
@@ -391,10 +377,11 @@ function bestColoursFor(counts, candidates, room, fallback) {
   if (chooseCount(candidates.length, room) > 5000) {
     return fallback;
   }
+  const list = listOf(counts);
   let best = fallback;
-  let least = lossOf(counts, fallback);
+  let least = listLoss(list, fallback);
   for (const chosen of choices(candidates, room)) {
-    const loss = lossOf(counts, chosen);
+    const loss = listLoss(list, chosen);
     if (loss < least) {
       least = loss;
       best = [...chosen];
