@@ -66,6 +66,7 @@ void expect_as_model(const map_case& c) {
     const auto expected = model::mapped_from(tiles, static_cast<int>(c.first));
     const auto mapped = pindrel::map_tiles(image, {*levels}, c.one_bit, c.first);
     EXPECT_EQ(mapped.distinct, expected.tiles.size());
+    EXPECT_FALSE(mapped.sorted) << "found by the hash, within its bound";
     if (expected.tiles.size() <= 256 - c.first) {
         EXPECT_EQ(mapped.tiles, model::joined(expected.tiles));
         EXPECT_EQ(mapped.map, expected.map);
@@ -98,6 +99,26 @@ TEST(MapTiles, AsTheModelHasThem) {
     };
     for (const auto& c : cases) {
         expect_as_model(c);
+    }
+}
+
+// Tiles whose hashes are all one under the hash's key are found by sorting, as the model has
+// them; under any other key, by the hash.
+TEST(MapTiles, TilesMadeAgainstTheKeyAreSorted) {
+    constexpr std::uint64_t key = 0x5EED;
+    const auto crafted = support::picture_of_tiles(support::crafted_against_key(240, key), 16);
+    const pindrel::grey_image image{128, 120, crafted, {}};
+    const auto levels = *pindrel::find_grey_levels(crafted);
+    const auto expected = model::mapped_from(model::tiles_of(crafted, 128, 120), 0);
+    for (const std::uint64_t k : {key, key + 1}) {
+        SCOPED_TRACE(k);
+        pindrel::map_numbering numbering;
+        numbering.hash_key = k;
+        const auto mapped = pindrel::map_tiles(image, {levels}, false, numbering);
+        EXPECT_EQ(mapped.sorted, k == key);
+        EXPECT_EQ(mapped.distinct, 240u);
+        EXPECT_EQ(mapped.tiles, model::joined(expected.tiles));
+        EXPECT_EQ(mapped.map, expected.map);
     }
 }
 

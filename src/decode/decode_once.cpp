@@ -37,24 +37,27 @@ struct decoder_call {
 std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
                         std::unique_ptr<std::uint16_t[]>* colours) {
     auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
-    if (rgba) {
+    if (!rgba) {
+        return nullptr;
+    }
+    if (alpha) {
+        alpha->resize(call.pixel_count());
+    }
+    if (colours) {
+        colours->reset(new std::uint16_t[call.pixel_count()]);
+    }
+    // One pass: the grey of pixel p goes to byte p, which no later pixel reads.
+    for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+        const std::uint8_t red = rgba[4 * p];
+        const std::uint8_t green = rgba[4 * p + 1];
+        const std::uint8_t blue = rgba[4 * p + 2];
         if (alpha) {
-            alpha->resize(call.pixel_count());
-            for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-                (*alpha)[p] = rgba[4 * p + 3];
-            }
+            (*alpha)[p] = rgba[4 * p + 3];
         }
         if (colours) {
-            colours->reset(new std::uint16_t[call.pixel_count()]);
-            for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-                const std::uint8_t* px = rgba + 4 * p;
-                (*colours)[p] = gbc_colour(px[0], px[1], px[2]);
-            }
+            (*colours)[p] = gbc_colour(red, green, blue);
         }
-        for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-            const std::uint8_t* px = rgba + 4 * p;
-            rgba[p] = static_cast<std::uint8_t>(luminance(px[0], px[1], px[2]));
-        }
+        rgba[p] = static_cast<std::uint8_t>(luminance(red, green, blue));
     }
     return rgba; // the grey values fill its first quarter
 }

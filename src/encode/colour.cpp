@@ -100,7 +100,10 @@ unit_colours colours_of_units(const grey_image& image, int unit_height, int room
     units.sets.resize(units.across * down);
     for (std::size_t u = 0; u < units.sets.size(); ++u) {
         colour_set& set = units.sets[u];
-        std::array<gbc_colour, 5> found{};
+        // Slots not yet filled hold what no colour is (colours have 15 bits), so that a pixel
+        // of a colour already found, most of them, costs four comparisons and no branch.
+        constexpr gbc_colour none = 0xFFFF;
+        std::array<gbc_colour, 4> found{none, none, none, none};
         int count = 0;
         const std::size_t x0 = u % units.across * 8;
         const std::size_t y0 = u / units.across * static_cast<std::size_t>(unit_height);
@@ -110,7 +113,7 @@ unit_colours colours_of_units(const grey_image& image, int unit_height, int room
                     continue;
                 }
                 const gbc_colour c = image.colours[p];
-                if (std::find(found.begin(), found.begin() + count, c) != found.begin() + count) {
+                if ((c == found[0]) | (c == found[1]) | (c == found[2]) | (c == found[3])) {
                     continue;
                 }
                 if (count == room) { // one more than the room: count them all
@@ -157,9 +160,13 @@ colour_plan plan_colours(const grey_image& image, const unit_colours& units,
     for (const auto& g : groups) {
         made.push_back(palette_of(g, first));
     }
-    for (std::size_t u = units.sets.size(); u-- > 0;) {
+    // (a unit like the one before it adds nothing)
+    for (std::size_t u = 0; u < units.sets.size(); ++u) {
+        if (u > 0 && units.sets[u] == units.sets[u - 1]) {
+            continue;
+        }
         for (std::size_t g = 0; g < groups.size(); ++g) {
-            if (holds(made[g], units.sets[u])) {
+            if (first_use[g] == units.sets.size() && holds(made[g], units.sets[u])) {
                 first_use[g] = u;
             }
         }

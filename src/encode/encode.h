@@ -95,6 +95,7 @@ struct tile_map {
     // With flips or a second bank (the Game Boy Color's attributes): each cell's bank (0x08)
     // and flip bits (0x20 left-right, 0x40 top-bottom); empty otherwise.
     std::vector<std::uint8_t> cell_bits;
+    bool sorted = false; // the cells' hashes met too often, and the tiles were found by sorting
 };
 
 // How a map numbers its tiles: from `first`; with `flips`, a tile that mirrors one before it
@@ -104,13 +105,16 @@ struct map_numbering {
     unsigned first = 0;
     bool flips = false;
     bool second_bank = false;
+    std::optional<std::uint64_t> hash_key{}; // the key of the hash that finds equal tiles:
+                                             // by default, one of the run's own
     std::size_t limit() const { return (second_bank ? 512 : 256) - std::min(first, 256u); }
 };
 
 // The tiles numbered as `numbering` says: those of `known` first (a tile set loaded before, each
 // distinct, in its order), then each of the image's that is new, at most numbering.limit() in
-// all; distinct means byte for byte. Found by sorting the cells' tiles, in n log n whatever they
-// hold: more distinct tiles than the numbers hold gives no tiles and no map, only their count.
+// all; distinct means byte for byte. Found by a keyed hash table, or, where the cells' hashes
+// meet too often, by sorting them: n log n at worst whatever they hold. More distinct tiles than
+// the numbers hold gives no tiles and no map, only their count.
 tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit,
                    const map_numbering& numbering, std::span<const std::uint8_t> known = {});
 inline tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit,

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 #include "encode/encode.h"
@@ -11,11 +14,8 @@ namespace pindrel {
 namespace {
 
 // A cell's tile as two 64-bit words (the second 0 for 1 bit a pixel), with the cell's number
-// in reading order: sorted, equal tiles lie side by side, the first of each run being the cell
-// where that tile first appears. Sorting costs n log n whatever the tiles are, so no picture
-// can make it slow, as one could make a hash table's buckets collide. With flips, the words are
-// the least of the tile's mirrors, which all four share, and `mirror` the flips that make the
-// cell's own tile of them.
+// in reading order. With flips, the words are the least of the tile's mirrors, which all four
+// share, and `mirror` the flips that make the cell's own tile of them.
 struct cell_tile {
     std::uint64_t first_half = 0;
     std::uint64_t second_half = 0;
@@ -89,6 +89,87 @@ tile_bytes bytes_of(const cell_tile& tile) {
     return bytes;
 }
 
+// Which cells hold one tile: each cell's tile number, numbered in order of first appearance,
+// and the cell where each number first appears.
+struct tile_groups {
+    std::vector<std::uint32_t> number;   // of each cell
+    std::vector<std::size_t> first_cell; // of each number
+};
+
+// By a hash table, keyed for the run: linear in the cells, unless their hashes meet so often
+// (a picture made against the key) that the probes pass four a cell; then nothing.
+std::optional<tile_groups> grouped_by_hashing(const std::vector<cell_tile>& cells,
+                                              std::uint64_t key) {
+    const auto hash = [key](const cell_tile& tile) {
+        std::uint64_t h = (tile.first_half ^ key) * 0x9E3779B97F4A7C15u;
+        h = (h ^ (h >> 32) ^ tile.second_half) * 0xD6E8FEB86659FD93u;
+        return h ^ (h >> 32);
+    };
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, 2 * cells.size()));
+    // A slot holds a tile's number + 1 (0: free) below the top half of its hash, which settles
+    // most mismatches without reading the cell.
+    std::vector<std::uint64_t> table(slots, 0);
+    constexpr std::uint64_t top_half = 0xFFFFFFFF00000000u;
+    std::size_t probes_left = 4 * cells.size() + 64;
+    tile_groups groups;
+    groups.number.resize(cells.size());
+    // Each cell's slot asked for some cells ahead, so that the table's reads overlap.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t c = 0; c < std::min(ahead, cells.size()); ++c) {
+        __builtin_prefetch(&table[hash(cells[c]) & (slots - 1)]);
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c + ahead < cells.size()) {
+            __builtin_prefetch(&table[hash(cells[c + ahead]) & (slots - 1)]);
+        }
+        const std::uint64_t h = hash(cells[c]);
+        for (std::size_t slot = h & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+            const std::uint64_t held = table[slot];
+            const auto number = static_cast<std::uint32_t>(held) - 1;
+            if (held == 0) {
+                groups.number[c] = static_cast<std::uint32_t>(groups.first_cell.size());
+                groups.first_cell.push_back(c);
+                table[slot] = (h & top_half) | groups.first_cell.size();
+                break;
+            }
+            if ((held & top_half) == (h & top_half) &&
+                cells[groups.first_cell[number]].same_tile(cells[c])) {
+                groups.number[c] = number;
+                break;
+            }
+            if (probes_left-- == 0) {
+                return std::nullopt;
+            }
+        }
+    }
+    return groups;
+}
+
+// By sorting: equal tiles lie side by side, the first of each run the cell where that tile
+// first appears; n log n whatever the tiles are.
+tile_groups grouped_by_sorting(std::vector<cell_tile> cells) {
+    std::sort(cells.begin(), cells.end());
+    std::vector<std::size_t> leaders; // where each run starts
+    for (std::size_t at = 0; at < cells.size(); ++at) {
+        if (at == 0 || !cells[at].same_tile(cells[at - 1])) {
+            leaders.push_back(at);
+        }
+    }
+    std::sort(leaders.begin(), leaders.end(),
+              [&cells](std::size_t a, std::size_t b) { return cells[a].cell < cells[b].cell; });
+    tile_groups groups;
+    groups.number.resize(cells.size());
+    for (std::size_t number = 0; number < leaders.size(); ++number) {
+        const cell_tile& leader = cells[leaders[number]];
+        groups.first_cell.push_back(leader.cell);
+        for (std::size_t at = leaders[number]; at < cells.size() && cells[at].same_tile(leader);
+             ++at) {
+            groups.number[cells[at].cell] = static_cast<std::uint32_t>(number);
+        }
+    }
+    return groups;
+}
+
 } // namespace
 
 tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bit,
@@ -115,54 +196,45 @@ tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bi
             cells.push_back(tile_of(band.data() + tx * 16, one_bit, flips, cells.size()));
         }
     });
-    std::sort(cells.begin(), cells.end());
-
+    // A key of the run's own (where the caller names none), so that no file can be made
+    // against it; a picture that meets the hash's bound anyway is sorted instead.
+    const std::uint64_t key =
+        numbering.hash_key.value_or(static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count()) * 0xA24BAED4963EE407u);
+    std::optional<tile_groups> hashed = grouped_by_hashing(cells, key);
     tile_map result;
-    std::size_t in_all = 0;
-    for (std::size_t at = 0; at < cells.size(); ++at) {
-        in_all += at == 0 || !cells[at].same_tile(cells[at - 1]);
-    }
+    result.sorted = !hashed;
+    const tile_groups groups = hashed ? std::move(*hashed) : grouped_by_sorting(cells);
+    const std::size_t in_all = groups.first_cell.size();
     result.distinct = in_all - known_count;
     if (in_all > limit) {
         return result; // only the count
     }
-    // Each run's tile numbered in the order of its first cell, which leads its run.
-    std::vector<std::size_t> leaders; // where each run starts, in order of first appearance
-    for (std::size_t at = 0; at < cells.size(); ++at) {
-        if (at == 0 || !cells[at].same_tile(cells[at - 1])) {
-            leaders.push_back(at);
-        }
-    }
-    std::sort(leaders.begin(), leaders.end(),
-              [&cells](std::size_t a, std::size_t b) { return cells[a].cell < cells[b].cell; });
     result.map.resize(cells.size() - known_count);
     if (flips || numbering.second_bank) {
         result.cell_bits.resize(result.map.size());
     }
     const std::size_t first_bank = 256 - first;
-    for (std::size_t number = 0; number < leaders.size(); ++number) {
-        const cell_tile& leader = cells[leaders[number]];
+    for (std::size_t number = 0; number < in_all; ++number) {
+        const cell_tile& leader = cells[groups.first_cell[number]];
         if (leader.cell >= known_count) { // a new tile: written as its first cell holds it
             const tile_bytes bytes = mirrored(bytes_of(leader), leader.mirror);
             result.tiles.insert(result.tiles.end(), bytes.begin(),
                                 bytes.begin() + static_cast<std::ptrdiff_t>(size));
         }
+    }
+    for (std::size_t at = known_count; at < cells.size(); ++at) {
+        const std::uint32_t number = groups.number[at];
         const bool second = number >= first_bank;
-        const auto numbered =
+        const std::size_t cell = at - known_count;
+        result.map[cell] =
             static_cast<std::uint8_t>(second ? number - first_bank : first + number);
-        for (std::size_t at = leaders[number];
-             at < cells.size() && (at == leaders[number] || cells[at].same_tile(leader)); ++at) {
-            if (cells[at].cell < known_count) {
-                continue;
-            }
-            const std::size_t cell = cells[at].cell - known_count;
-            result.map[cell] = numbered;
-            if (!result.cell_bits.empty()) {
-                // The cell's own tile is the least flipped by its mirror; the leader's, by its
-                // own: flips undo themselves and commute, so the one from the other is both.
-                result.cell_bits[cell] = static_cast<std::uint8_t>(
-                    (second ? 0x08 : 0) | (cells[at].mirror ^ leader.mirror));
-            }
+        if (!result.cell_bits.empty()) {
+            // The cell's own tile is the least flipped by its mirror; the first cell's, by its
+            // own: flips undo themselves and commute, so the one from the other is both.
+            const cell_tile& leader = cells[groups.first_cell[number]];
+            result.cell_bits[cell] = static_cast<std::uint8_t>(
+                (second ? 0x08 : 0) | (cells[at].mirror ^ leader.mirror));
         }
     }
     return result;

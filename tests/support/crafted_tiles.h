@@ -39,6 +39,29 @@ inline std::vector<std::uint8_t> crafted_tiles(std::uint32_t count) {
     return tiles;
 }
 
+// `count` distinct tiles whose hashes under the map's keyed hash, with `key`, are all one: the
+// hash of a tile's words a and b is B ^ (B >> 32), B = (A ^ (A >> 32) ^ b) * M2, A = (a ^ key) * M1;
+// for each first word, the second is solved for.
+inline std::vector<std::uint8_t> crafted_against_key(std::uint32_t count, std::uint64_t key) {
+    constexpr std::uint64_t m1 = 0x9E3779B97F4A7C15u;
+    constexpr std::uint64_t m2 = 0xD6E8FEB86659FD93u;
+    std::uint64_t inverse = m2;
+    for (int i = 0; i < 5; ++i) {
+        inverse *= 2 - m2 * inverse;
+    }
+    constexpr std::uint64_t hash = 0x0123456789ABCDEFu;
+    constexpr std::uint64_t b = hash ^ (hash >> 32); // x ^ (x >> 32) undoes itself
+    std::vector<std::uint8_t> tiles(std::size_t{16} * count);
+    for (std::uint64_t n = 0; n < count; ++n) {
+        const std::uint64_t low = n * 0x2545F4914F6CDD1Du + 1;
+        const std::uint64_t a = (low ^ key) * m1;
+        const std::uint64_t high = (b * inverse) ^ a ^ (a >> 32);
+        std::memcpy(&tiles[16 * n], &low, 8);
+        std::memcpy(&tiles[16 * n + 8], &high, 8);
+    }
+    return tiles;
+}
+
 // A picture `across` tiles wide of those tiles in reading order, in the greys 255, 170, 85 and 0
 // for colours 0 to 3 (every colour appears among so many tiles, so each keeps its number).
 inline std::vector<std::uint8_t> picture_of_tiles(const std::vector<std::uint8_t>& tiles,
