@@ -52,7 +52,7 @@ std::vector<std::uint8_t> two_bit(std::span<const std::uint8_t> tiles, bool one_
 
 } // namespace
 
-std::vector<std::uint8_t> rom_of(const request& asked, const conversion& result) {
+std::vector<std::uint8_t> screen_of(const request& asked, const conversion& result) {
     const auto& options = asked.options;
     const bool one_bit = options.form.one_bit;
     std::vector<std::uint8_t> tiles;
@@ -150,7 +150,28 @@ std::vector<std::uint8_t> rom_of(const request& asked, const conversion& result)
     for (const gbc_colour c : result.palette_colours()) {
         data.u16(c);
     }
-    return game_boy_rom(viewer_program, data.bytes, asked.array_name, options.cgb);
+    return data.bytes;
+}
+
+std::vector<std::uint8_t> rom_of(const request& asked, const conversion& result) {
+    return game_boy_rom(viewer_program, screen_of(asked, result), asked.array_name,
+                        asked.options.cgb);
+}
+
+std::vector<std::uint8_t> game_rom_of(std::span<const std::vector<std::uint8_t>> screens,
+                                      std::string_view title) {
+    data_bytes data;
+    data.add(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("PNDG"), 4));
+    data.u8(1);
+    data.u8(static_cast<unsigned>(screens.size()));
+    data.bytes.resize(data.bytes.size() + 3 * screens.size());
+    bool colour = false;
+    for (std::size_t k = 0; k < screens.size(); ++k) {
+        data.put_u24(6 + 3 * k, data.bytes.size());
+        data.add(screens[k]);
+        colour = colour || (screens[k].size() > 6 && (screens[k][6] & flag_colour));
+    }
+    return game_boy_rom(viewer_program, data.bytes, title, colour);
 }
 
 } // namespace pindrel

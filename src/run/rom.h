@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "convert/convert.h"
@@ -12,5 +14,13 @@
 namespace pindrel {
 
 std::vector<std::uint8_t> rom_of(const request& asked, const conversion& result);
+
+// A run's screen: the data its ROM holds after the viewer, which a game's ROM gathers.
+std::vector<std::uint8_t> screen_of(const request& asked, const conversion& result);
+
+// A game's ROM: its screens (1 to 255, each a run's screen) in order, Select showing the next;
+// flagged for colour where any screen is in colour.
+std::vector<std::uint8_t> game_rom_of(std::span<const std::vector<std::uint8_t>> screens,
+                                      std::string_view title);
 
 } // namespace pindrel

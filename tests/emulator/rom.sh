@@ -6,12 +6,15 @@
 #   - a colour scene on a Game Boy Color (the image's colours), and on a Game Boy (in greys);
 #   - the tiles without a map, in a grid as wide as the picture;
 #   - a sprite sheet: a frame, then the next on A, at the screen's centre, in greys and colour;
-#   - a scene whose data pass 32 KB: a banked cartridge, its far cells read from its banks.
-#   rom.sh PINDREL RUN_ROM SCREEN_CHECK
+#   - a scene whose data pass 32 KB: a banked cartridge, its far cells read from its banks;
+#   - a game's ROM of several runs' screens (game_rom, as the page makes one): each screen as
+#     its own ROM shows it, Select showing the next, in greys and in colour.
+#   rom.sh PINDREL RUN_ROM SCREEN_CHECK GAME_ROM
 source "$(dirname "$0")/../toolchain/common.sh"
 pindrel=$1
 run_rom=$2
 screen_check=$3
+game_rom=$4
 
 shows() { # shows ROM MODEL SCRIPT EXPECTED MODE X Y [W H PX PY]: the screen is the picture
     local rom=$1 model=$2 script=$3
@@ -115,5 +118,30 @@ write_kinds "$scratch/big.pgm" 1024 1024
 [ "$(stat -c %s "$scratch/big.gb")" = 65536 ] || fail "the banked ROM is not 64 KB"
 shows "$scratch/big.gb" DMG "10 1100:rd 30" "$scratch/big.pgm" shades 864 880
 shows "$scratch/big.gb" DMG "10 1100:rd 300:l 200:u 30" "$scratch/big.pgm" shades 564 680
+
+# A game: the sheet, the colour scene, the tiles in a grid and the big scene, in that order.
+# Each screen is its own ROM's, after as many presses of Select; the last comes round to the
+# first. On a Game Boy the colour scene is in greys; on a Game Boy Color the grey screens too.
+same_screen() { # same_screen MODEL GAME_SCRIPT ROM ROM_SCRIPT: the game shows what ROM shows
+    "$run_rom" "$scratch/game.gb" "$1" "$2" "$scratch/game.ppm" || fail "the game does not run on $1"
+    "$run_rom" "$3" "$1" "$4" "$scratch/one.ppm" || fail "$3 does not run on $1"
+    cmp -s "$scratch/game.ppm" "$scratch/one.ppm" ||
+        fail "the game on $1 after \"$2\" is not $(basename "$3")'s screen after \"$4\""
+}
+"$game_rom" "$scratch/game.gb" GAME "$scratch/sheet.gb" "$scratch/colour.gb" "$scratch/small.gb" \
+    "$scratch/big.gb" || fail "game_rom"
+[ "$(od -An -tx1 -j 0x143 -N1 "$scratch/game.gb" | tr -d ' ')" = 80 ] ||
+    fail "a game with a colour screen is not flagged for colour"
+# (a screen takes some frames to load, while no button is read: each waits 60 before Select)
+same_screen DMG 10 "$scratch/sheet.gb" 10
+same_screen DMG "10 1:a 5" "$scratch/sheet.gb" "10 1:a 5"
+same_screen DMG "10 1:a 50 1:s 60" "$scratch/colour.gb" 60
+same_screen DMG "60 1:s 60 1:s 60" "$scratch/small.gb" 60
+same_screen DMG "60 1:s 60 1:s 60 1:s 10 1100:rd 300:l 200:u 30" "$scratch/big.gb" \
+    "10 1100:rd 300:l 200:u 30"
+same_screen DMG "60 1:s 60 1:s 60 1:s 60 1:s 10" "$scratch/sheet.gb" 10
+same_screen CGB "60 1:s 60" "$scratch/colour.gb" 60
+shows "$scratch/game.gb" CGB "60 1:s 60 1:s 60 1:s 60" "$scratch/big.pgm" shades 0 0
+shows "$scratch/game.gb" CGB 10 "$scratch/sheet.pgm" shades 0 0 16 16 80 72
 
 echo "mGBA: every ROM's screen is the picture it should show"

@@ -8,8 +8,13 @@
    into it as the view moves. A sprite sheet's frames are shown as sprites, animated; A and B
    step a frame (and stop the animation), Start starts it again, the d-pad moves them. On a Game
    Boy Color, colour data is shown through its palettes and attributes; on a Game Boy, in greys.
+   A game's ROM holds several screens, each as one run's data: Select shows the next.
 
-   The descriptor (little-endian; an offset is 3 bytes, from the descriptor's first byte):
+   A game's data begin with an index: "PNDG", a version (1), the number of screens, and each
+   screen's offset (3 bytes, from the index's first byte); each screen is a descriptor and what
+   it names, as a run's ROM holds them from its data's first byte.
+
+   A run's descriptor (little-endian; an offset is 3 bytes, from the descriptor's first byte):
      0  "PNDR"            4  version (1)          5  mode: 1 background, 2 sprites
      6  flags: 1 colour, 2 8x16 sprites           7  the number of bank 0's first tile
      8  tiles in VRAM bank 0 (2 bytes)            10 tiles in VRAM bank 1 (2 bytes)
@@ -55,6 +60,7 @@ static uint8_t mode, flags, first_tile, palette_count, colour, blank, has_blank;
 static uint8_t banked;
 static uint16_t bank0_tiles, bank1_tiles, width, height;
 static uint32_t tiles_at, map_at, attributes_at, palettes_at;
+static uint32_t screen_at; /* the screen's descriptor, from the data's first byte */
 
 /* Reading the data: a place in it (a bank and an address in 0x4000-0x7FFF), byte by byte. */
 static uint8_t bank;
@@ -114,6 +120,28 @@ static void load_palettes(volatile uint8_t *index, volatile uint8_t *data) {
     }
 }
 
+/* A screen in greys where the Game Boy Color runs the ROM in colour (a game of colour screens
+   and grey ones): palette 0 of the background and of the sprites four greys, every cell's
+   attributes 0. */
+static const uint8_t greys[8] = {0xFF, 0x7F, 0xB5, 0x56, 0x4A, 0x29, 0x00, 0x00};
+static uint8_t in_colour; /* the Game Boy Color runs the ROM in colour */
+
+static void grey_palettes(void) {
+    uint8_t i;
+    uint16_t cell;
+    BCPS = 0x80;
+    OCPS = 0x80;
+    for (i = 0; i < 8; ++i) {
+        BCPD = greys[i];
+        OCPD = greys[i];
+    }
+    VBK = 1;
+    for (cell = 0; cell < 1024; ++cell) {
+        ((uint8_t *)0x9800)[cell] = 0;
+    }
+    VBK = 0;
+}
+
 static uint8_t pressed, held;
 
 /* The buttons held, and those pressed since the last read: each group selected, read when it
@@ -138,7 +166,10 @@ static void read_pad(void) {
 #define PAD_DOWN 0x80
 #define PAD_A 0x01
 #define PAD_B 0x02
+#define PAD_SELECT 0x04
 #define PAD_START 0x08
+
+static uint8_t screens = 1; /* more than one: Select ends a screen, for the next */
 
 /* ---- A background: its map's cells written into the screen's 32 x 32 as the view moves ---- */
 
@@ -307,6 +338,9 @@ static void show_background(void) {
             put_staged();
         }
         read_pad();
+        if ((pressed & PAD_SELECT) && screens > 1) {
+            return;
+        }
         if ((held & PAD_RIGHT) && view_x < most_x) {
             ++view_x;
         }
@@ -355,7 +389,7 @@ static void place_frame(void) {
     uint8_t *oam = shadow;
     uint32_t items;
     seek(map_at + (uint32_t)frame * 4); /* the frame's items: where they are, how many */
-    items = next24();
+    items = screen_at + next24();
     count = next();
     seek(items);
     for (; i < count && i < 40; ++i) {
@@ -404,6 +438,9 @@ static void show_sprites(void) {
         wait_frame();
         copy_sprites();
         read_pad();
+        if ((pressed & PAD_SELECT) && screens > 1) {
+            return;
+        }
         if (pressed & (PAD_A | PAD_B)) {
             animate = 0;
             frame = (pressed & PAD_A) ? (frame + 1 == width ? 0 : frame + 1)
@@ -432,11 +469,11 @@ static void show_sprites(void) {
     }
 }
 
-void main(void) {
-    banked = REG(0x147) != 0;
-    wait_frame();
-    LCDC = 0;
-    seek(4);
+/* A screen's descriptor, at `at` from the data's first byte: its fields read, its place and
+   state made new. */
+static void read_screen(uint32_t at) {
+    screen_at = at;
+    seek(at + 4);
     next(); /* the version */
     mode = next();
     flags = next();
@@ -446,15 +483,46 @@ void main(void) {
     width = next16();
     height = next16();
     palette_count = next();
-    tiles_at = next24();
-    map_at = next24();
-    attributes_at = next24();
-    palettes_at = next24();
+    tiles_at = at + next24();
+    map_at = at + next24();
+    attributes_at = at + next24();
+    palettes_at = at + next24();
     blank = next();
     has_blank = next();
-    colour = boot_model == 0x11 && (flags & FLAG_COLOUR);
-    if (mode == MODE_SPRITES) {
-        show_sprites();
+    colour = in_colour && (flags & FLAG_COLOUR);
+    if (in_colour && !colour) {
+        grey_palettes();
     }
-    show_background();
+    view_x = view_y = origin_x = origin_y = 0;
+    staged = 0;
+    frame = 0;
+    spot_x = 80;
+    spot_y = 72;
+}
+
+void main(void) {
+    uint8_t screen = 0;
+    banked = REG(0x147) != 0;
+    in_colour = boot_model == 0x11 && (REG(0x143) & 0x80);
+    seek(3);
+    if (next() == 'G') { /* a game's index */
+        next();          /* the version */
+        screens = next();
+    }
+    for (;;) {
+        wait_frame();
+        LCDC = 0;
+        if (screens > 1) {
+            seek(6 + (uint16_t)screen * 3);
+            read_screen(next24());
+        } else {
+            read_screen(0);
+        }
+        if (mode == MODE_SPRITES) {
+            show_sprites();
+        } else {
+            show_background();
+        }
+        screen = screen + 1 == screens ? 0 : screen + 1;
+    }
 }
