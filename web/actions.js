@@ -99,6 +99,7 @@ export async function nameAll() {
               written: {
                 handle: c.handle, name, mapName, header, status: written.status, out: written.out, err: written.err, headerText: written.header,
                 rom: written.rom,
+                screen: written.screen,
                 // The last arrays written of this conversion, kept in view while a name is refused.
                 good: written.status === 0 ? { out: written.out, header: written.header, rom: written.rom }
                   : v.written && v.written.handle === c.handle ? v.written.good : null,

@@ -112,6 +112,12 @@ export function write(handle, name, mapName = null, header = '') {
       : answer.ended ? { ...answer.ended, out: new Uint8Array(), mapName: '', header: '' } : null));
 }
 
+// A game's ROM of the screens given (each a written conversion's `screen`), in order, titled
+// `title`: resolves with its bytes, or null.
+export function gameRom(screens, title) {
+  return queue({ message: async () => ({ op: 'game-rom', screens, title }) }).then((answer) => answer.rom ?? null);
+}
+
 // The worker no longer keeps the conversion.
 export function release(handle) {
   if (handle && handle.generation === generation) {

@@ -145,6 +145,7 @@ export function endingOf(state, entry, names) {
     err: w.err,
     header: w.headerText,
     rom: w.rom,
+    screen: w.screen,
     good: w.good,
     defaultName: c.defaultName,
     picture: c.picture,

@@ -1,6 +1,7 @@
-// What the page gives: the array copied, the source, header and ROM downloaded, and one zip of
-// every image converted.
+// What the page gives: the array copied, the source, header and ROM downloaded, one zip of every
+// image converted, and one ROM of them all.
 import { nameAll, save, shownNow, store } from './actions.js';
+import { gameRom } from './convert.js';
 import { $ } from './draw.js';
 import { endingOf, namesOf } from './derive.js';
 import { zipSync } from './fflate.js';
@@ -62,4 +63,20 @@ $('download-all').addEventListener('click', async () => {
     }
   });
   save(zipSync(members, { level: 9 }), 'pindrel-tiles.zip', 'application/zip');
+});
+
+// One ROM of every image converted, in the list's order, each a screen as its own ROM shows
+// it; Select shows the next. A Game Boy Color shows the colour ones in colour.
+$('download-game-rom').addEventListener('click', async () => {
+  await nameAll();
+  const state = store.state;
+  const names = namesOf(state);
+  const screens = state.entries.map((entry, i) => endingOf(state, entry, names[i]))
+    .filter((ending) => ending && ending.status === 0 && ending.screen && ending.screen.length > 0)
+    .map((ending) => ending.screen)
+    .slice(0, 255);
+  const rom = screens.length > 0 ? await gameRom(screens, 'GAME') : null;
+  if (rom) {
+    save(rom, 'pindrel-game.gb', 'application/octet-stream');
+  }
 });

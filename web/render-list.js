@@ -79,6 +79,7 @@ export function renderList(state, names, endings) {
   }
   // Downloads wait for every name and option to be a good one.
   $('download-all').disabled = !endings.some((e) => e && e.status === 0) || endings.some(misused);
+  $('download-game-rom').disabled = $('download-all').disabled;
 }
 
 // ---- The options of the image shown ----

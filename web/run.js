@@ -32,6 +32,8 @@ onmessage = async ({ data }) => {
       await convert(data);
     } else if (data.op === 'write') {
       write(data);
+    } else if (data.op === 'game-rom') {
+      await gameRom(data);
     } else if (data.op === 'release') {
       kept.delete(data.handle);
     }
@@ -202,6 +204,7 @@ function write({ id, handle, name, mapName, header }) {
   }
   const out = joined(output[1]);
   const rom = new Uint8Array(module.memory.buffer, module.pindrel_rom(result), module.pindrel_rom_size(result)).slice();
+  const screen = new Uint8Array(module.memory.buffer, module.pindrel_screen(result), module.pindrel_screen_size(result)).slice();
   const written = {
     status: run.value,
     out,
@@ -209,8 +212,45 @@ function write({ id, handle, name, mapName, header }) {
     mapName: text(module, module.pindrel_map_name(result)),
     header: text(module, module.pindrel_header(result)),
     rom,
+    screen,
   };
   output[1] = [];
   output[2] = [];
-  postMessage({ id, written }, [out.buffer, rom.buffer]);
+  postMessage({ id, written }, [out.buffer, rom.buffer, screen.buffer]);
+}
+
+// A game's ROM of screens (each as a conversion's ROM shows it, from its write), titled
+// `title`, in an instance of its own: answers with its bytes.
+async function gameRom({ id, screens, title }) {
+  const host = pindrelHost.create({
+    read: () => 0,
+    input: () => ({ type: 'stream', size: 0 }),
+    open: () => false,
+    write: () => '',
+    box() {},
+    decode(call) {
+      call();
+    },
+  });
+  const instance = await WebAssembly.instantiate(await compiled, host.imports);
+  host.bind(instance);
+  const module = instance.exports;
+  const run = host.run(() => {
+    module._initialize();
+    const sizes = new Uint8Array(Uint32Array.from(screens, (s) => s.length).buffer);
+    const name = encoder.encode(title);
+    const made = module.pindrel_game_rom(place(module, joined(screens)), screens.reduce((n, s) => n + s.length, 0),
+      place(module, sizes), screens.length, place(module, name), name.length);
+    if (!made) {
+      return null;
+    }
+    const rom = new Uint8Array(module.memory.buffer, module.pindrel_bytes(made), module.pindrel_bytes_size(made)).slice();
+    module.pindrel_bytes_free(made);
+    return rom;
+  });
+  if (run.value === undefined) {
+    postMessage({ id, ended: ended(run) });
+    return;
+  }
+  postMessage({ id, rom: run.value }, run.value ? [run.value.buffer] : []);
 }

@@ -31,6 +31,7 @@ struct page_result {
     std::string header;   // last written
     std::vector<pindrel::gbc_colour> palette_colours; // as pindrel_palette_colours last read them
     std::vector<std::uint8_t> rom;                     // of the arrays last written
+    std::vector<std::uint8_t> screen;                  // what the ROM shows, for a game's
 };
 
 // Words ended by a NUL each.
@@ -108,6 +109,7 @@ int pindrel_write(page_result* result, char* name, std::size_t name_size, char* 
     result->map_name = asked.map_name;
     result->header.clear();
     result->rom.clear();
+    result->screen.clear();
     if (result->options.wrong) {
         return pindrel::tell_misuse(result->options.wrong, stderr);
     }
@@ -120,6 +122,7 @@ int pindrel_write(page_result* result, char* name, std::size_t name_size, char* 
     }
     if (status == 0) {
         result->rom = pindrel::rom_of(asked, result->conversion);
+        result->screen = pindrel::screen_of(asked, result->conversion);
     }
     return status;
 }
@@ -136,6 +139,46 @@ PINDREL_EXPORT(pindrel_rom) const std::uint8_t* pindrel_rom(const page_result* r
 }
 PINDREL_EXPORT(pindrel_rom_size) std::size_t pindrel_rom_size(const page_result* result) {
     return result->rom.size();
+}
+
+// The screen that ROM shows, which a game's ROM takes (pindrel_game_rom).
+PINDREL_EXPORT(pindrel_screen) const std::uint8_t* pindrel_screen(const page_result* result) {
+    return result->screen.data();
+}
+PINDREL_EXPORT(pindrel_screen_size) std::size_t pindrel_screen_size(const page_result* result) {
+    return result->screen.size();
+}
+
+// A game's ROM of `count` screens (1 to 255) laid end to end in `screens`, `sizes` their sizes,
+// titled `title`: Select shows the next. Frees the three blocks it is given; the bytes are the
+// page's until it frees them (pindrel_bytes_free). None (null) for no screens or too many.
+PINDREL_EXPORT(pindrel_game_rom)
+std::vector<std::uint8_t>* pindrel_game_rom(std::uint8_t* screens, std::size_t size,
+                                            std::uint32_t* sizes, std::size_t count, char* title,
+                                            std::size_t title_size) {
+    std::vector<std::vector<std::uint8_t>> each;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < count && at + sizes[k] <= size; ++k) {
+        each.emplace_back(screens + at, screens + at + sizes[k]);
+        at += sizes[k];
+    }
+    const bool whole = !each.empty() && each.size() == count && count <= 255;
+    auto* rom = whole ? new std::vector<std::uint8_t>(
+                            pindrel::game_rom_of(each, std::string_view(title, title_size)))
+                      : nullptr;
+    std::free(screens);
+    std::free(sizes);
+    std::free(title);
+    return rom;
+}
+PINDREL_EXPORT(pindrel_bytes) const std::uint8_t* pindrel_bytes(const std::vector<std::uint8_t>* bytes) {
+    return bytes->data();
+}
+PINDREL_EXPORT(pindrel_bytes_size) std::size_t pindrel_bytes_size(const std::vector<std::uint8_t>* bytes) {
+    return bytes->size();
+}
+PINDREL_EXPORT(pindrel_bytes_free) void pindrel_bytes_free(std::vector<std::uint8_t>* bytes) {
+    delete bytes;
 }
 
 // The header pindrel_write last wrote, NUL-terminated; empty where none was asked for.

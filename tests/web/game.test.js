@@ -206,6 +206,27 @@ void main(void) {}
   const link = spawnSync('sdcc', ['-msm83', ...sources.map((n) => `${n}.rel`), '-o', 'game.ihx'], { cwd: folder });
   assert.equal(link.status, 0, link.stderr.toString());
 
+  // The game's ROM: an index of the four screens in the list's order, each the data of the ROM
+  // the command line makes of that image (which pads it after), a valid header over them.
+  const [romDownload] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download game ROM' }).click()]);
+  assert.equal(romDownload.suggestedFilename(), 'pindrel-game.gb');
+  const game = fs.readFileSync(await romDownload.path());
+  const data = game.subarray(0x4000);
+  assert.equal(data.subarray(0, 6).toString('latin1'), 'PNDG\x01\x04');
+  const starts = [0, 1, 2, 3].map((k) => data.readUIntLE(6 + 3 * k, 3));
+  const files = [[title, 'title_tiles', options.title], [hero, 'hero_tiles', options.hero], [font, 'font', options.font],
+    [walk, 'walk_tiles', options.walk]];
+  files.forEach(([file, name, opts], k) => {
+    const romFile = path.join(scratch, `${name}.gb`);
+    const run = spawnSync(pindrel, [`--rom=${romFile}`, ...opts, '--', file, name]);
+    assert.equal(run.status, 0, run.stderr.toString());
+    const own = fs.readFileSync(romFile).subarray(0x4000);
+    const screen = data.subarray(starts[k], k < 3 ? starts[k + 1] : Math.min(data.length, starts[k] + own.length));
+    assert.ok(screen.length > 32 && own.subarray(0, screen.length).equals(screen), `${name}'s screen`);
+  });
+  assert.equal(game[0x14D], [...game.subarray(0x134, 0x14D)].reduce((sum, b) => (sum - b - 1) & 0xFF, 0), 'the header\'s checksum');
+
   // Remove all: the list is empty and the next image is the first of a new one; for a while,
   // Undo brings the list back, each image with its options and name.
   await page.getByRole('button', { name: 'Remove all' }).click();
