@@ -199,11 +199,11 @@ test('labelled for the keyboard and screen readers', async () => {
   // From the image's row in the list, the keyboard reaches its name, then its options.
   await page.getByRole('button', { name: 'flower.png', exact: true }).focus();
   const reached = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < 6; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.getAttribute('aria-label')));
   }
-  assert.deepEqual(reached, ['Remove flower.png', 'download-all', 'remove-all', 'next-options', 'name']);
+  assert.deepEqual(reached, ['Remove flower.png', 'download-all', 'download-game-rom', 'remove-all', 'next-options', 'name']);
   assert.ok(await page.getByRole('img', { name: 'As the Game Boy shows it' }).isVisible());
   await assertAccessible(page, 'converted');
   await page.setViewportSize({ width: 360, height: 740 });
