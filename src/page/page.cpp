@@ -121,8 +121,8 @@ int pindrel_write(page_result* result, char* name, std::size_t name_size, char* 
         result->header = pindrel::header_text(asked, result->conversion);
     }
     if (status == 0) {
-        result->rom = pindrel::rom_of(asked, result->conversion);
         result->screen = pindrel::screen_of(asked, result->conversion);
+        result->rom = pindrel::rom_of(asked, result->screen);
     }
     return status;
 }

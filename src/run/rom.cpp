@@ -33,6 +33,8 @@ constexpr unsigned mode_background = 1;
 constexpr unsigned mode_sprites = 2;
 constexpr unsigned flag_colour = 1;
 constexpr unsigned flag_tall = 2;
+// Where the descriptor keeps its flags.
+constexpr std::size_t flags_at = 6;
 // Where the descriptor keeps the offsets of the tiles, the map (or frames), the attributes and
 // the palettes.
 constexpr std::size_t offsets_at = 17;
@@ -153,9 +155,12 @@ std::vector<std::uint8_t> screen_of(const request& asked, const conversion& resu
     return data.bytes;
 }
 
+std::vector<std::uint8_t> rom_of(const request& asked, std::span<const std::uint8_t> screen) {
+    return game_boy_rom(viewer_program, screen, asked.array_name, asked.options.cgb);
+}
+
 std::vector<std::uint8_t> rom_of(const request& asked, const conversion& result) {
-    return game_boy_rom(viewer_program, screen_of(asked, result), asked.array_name,
-                        asked.options.cgb);
+    return rom_of(asked, screen_of(asked, result));
 }
 
 std::vector<std::uint8_t> game_rom_of(std::span<const std::vector<std::uint8_t>> screens,
@@ -169,7 +174,8 @@ std::vector<std::uint8_t> game_rom_of(std::span<const std::vector<std::uint8_t>>
     for (std::size_t k = 0; k < screens.size(); ++k) {
         data.put_u24(6 + 3 * k, data.bytes.size());
         data.add(screens[k]);
-        colour = colour || (screens[k].size() > 6 && (screens[k][6] & flag_colour));
+        colour = colour ||
+                 (screens[k].size() > flags_at && (screens[k][flags_at] & flag_colour) != 0);
     }
     return game_boy_rom(viewer_program, data.bytes, title, colour);
 }

@@ -15,8 +15,10 @@ namespace pindrel {
 
 std::vector<std::uint8_t> rom_of(const request& asked, const conversion& result);
 
-// A run's screen: the data its ROM holds after the viewer, which a game's ROM gathers.
+// A run's screen: the data its ROM holds after the viewer, which a game's ROM gathers; and
+// the run's ROM of it.
 std::vector<std::uint8_t> screen_of(const request& asked, const conversion& result);
+std::vector<std::uint8_t> rom_of(const request& asked, std::span<const std::uint8_t> screen);
 
 // A game's ROM: its screens (1 to 255, each a run's screen) in order, Select showing the next;
 // flagged for colour where any screen is in colour.

@@ -50,6 +50,8 @@ shows "$scratch/wide.gb" DMG 20 "$scratch/wide.pgm" shades 0 0
 shows "$scratch/wide.gb" DMG "20 100:r 50:d 20" "$scratch/wide.pgm" shades 100 50
 shows "$scratch/wide.gb" DMG "20 230:r 120:d 30" "$scratch/wide.pgm" shades 224 112
 shows "$scratch/wide.gb" DMG "20 230:r 120:d 30 60:l 20:u 30" "$scratch/wide.pgm" shades 164 92
+# Select: nothing to a run's ROM, which has one screen.
+shows "$scratch/wide.gb" DMG "20 100:r 1:s 50:d 20" "$scratch/wide.pgm" shades 100 50
 
 # A colour scene: its colours on a Game Boy Color, with two banks of tiles and flipped ones. Its
 # sky alone (one bank, nothing flipped, which a Game Boy has not) in greys on a Game Boy, each
