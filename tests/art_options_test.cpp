@@ -364,7 +364,7 @@ TEST_F(ArtOptions, ScreensSharingATileset) {
               model::c_array("one_tiles", model::joined(fresh_from_100)) +
                   model::c_array("one_map", map_from_100, 3));
     // The header says where the array's own tiles go: after the tileset's four, from 100.
-    EXPECT_EQ(read(path("one.h")), model::header("ONE_H",
+    EXPECT_EQ(read(path("one.h")), model::header("PINDREL_ONE_TILES_H",
                                                  {{"ONE_TILES_COUNT", 2},
                                                   {"ONE_TILES_START", 104},
                                                   {"ONE_MAP_WIDTH", 3},
@@ -377,7 +377,7 @@ TEST_F(ArtOptions, ScreensSharingATileset) {
         pindrel({"--map", "--tileset=" + font, "--header=" + path("two.h"), two, "two_tiles"});
     EXPECT_EQ(only_map.exit_status, 0) << only_map.err;
     EXPECT_EQ(only_map.out, model::c_array("two_map", map_two, 2));
-    EXPECT_EQ(read(path("two.h")), model::header("TWO_H",
+    EXPECT_EQ(read(path("two.h")), model::header("PINDREL_TWO_TILES_H",
                                                  {{"TWO_TILES_COUNT", 0},
                                                   {"TWO_TILES_START", 4},
                                                   {"TWO_MAP_WIDTH", 2},

@@ -492,7 +492,7 @@ TEST_F(Metasprites, TheHeader) {
         expect_drawn_back({source, "", 0}, sheet, {32, 32, 16, 16}, true, "hero_tiles", "hero");
     const auto items = [&](std::size_t k) { return std::to_string(t.frames.at(k).size() + 1); };
     EXPECT_EQ(read(path("hero.h")),
-              "#ifndef HERO_H\n#define HERO_H\n\n#include <gb/metasprites.h>\n\n"
+              "#ifndef PINDREL_HERO_TILES_H\n#define PINDREL_HERO_TILES_H\n\n#include <gb/metasprites.h>\n\n"
               "#define HERO_TILES_COUNT " +
                   std::to_string(t.tiles.size() / 16) +
                   "\n"

@@ -58,8 +58,8 @@ TEST_F(Outputs, TheSourceAndTheHeaderWhereTheyAreAsked) {
                                  model::c_array("scene_map", mapped.map, 3);
     ASSERT_EQ(mapped.tiles.size(), 5u);
     const std::string plain_header =
-        model::header("SCENE_H", {{"SCENE_TILES_COUNT", 6}}, {{"scene_tiles", 96}});
-    const std::string map_header = model::header("SCENE_H",
+        model::header("PINDREL_SCENE_TILES_H", {{"SCENE_TILES_COUNT", 6}}, {{"scene_tiles", 96}});
+    const std::string map_header = model::header("PINDREL_SCENE_TILES_H",
                                                  {{"SCENE_TILES_COUNT", 5},
                                                   {"SCENE_TILES_START", 0},
                                                   {"SCENE_MAP_WIDTH", 3},
@@ -85,7 +85,7 @@ TEST_F(Outputs, TheSourceAndTheHeaderWhereTheyAreAsked) {
          model::c_array("scene_tiles", model::joined(model::mapped_from(tiles, 250).tiles)) +
              model::c_array("scene_map", model::mapped_from(tiles, 250).map, 3),
          "",
-         model::header("SCENE_H",
+         model::header("PINDREL_SCENE_TILES_H",
                        {{"SCENE_TILES_COUNT", 5},
                         {"SCENE_TILES_START", 250},
                         {"SCENE_MAP_WIDTH", 3},
@@ -130,7 +130,7 @@ TEST_F(Outputs, TheSourceAndTheHeaderWhereTheyAreAsked) {
                            {.input = read(write_png("duo.png", 64, 8, duo))});
     EXPECT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(read(path("duo.h")),
-              model::header("DUO_H", {{"IMAGE_TILES_COUNT", 8}}, {{"image_tiles", 64}}));
+              model::header("PINDREL_IMAGE_TILES_H", {{"IMAGE_TILES_COUNT", 8}}, {{"image_tiles", 64}}));
 }
 
 // A failed run leaves the files as they were and nothing beside them: a refusal, a file that
@@ -347,7 +347,7 @@ TEST_F(Outputs, BankedSources) {
         EXPECT_EQ(r.out, "#pragma bank " + std::to_string(bank) +
                              "\n\n#include <gb/gb.h>\n\nBANKREF(scene_tiles)\n\n" + arrays);
         EXPECT_EQ(read(path("scene.h")),
-                  "#ifndef SCENE_H\n#define SCENE_H\n\n#include <gb/gb.h>\n\n"
+                  "#ifndef PINDREL_SCENE_TILES_H\n#define PINDREL_SCENE_TILES_H\n\n#include <gb/gb.h>\n\n"
                   "#define SCENE_TILES_COUNT 5\n#define SCENE_TILES_START 0\n"
                   "#define SCENE_MAP_WIDTH 3\n#define SCENE_MAP_HEIGHT 2\n"
                   "#define SCENE_MAP_FIRST_TILE 0\n\nBANKREF_EXTERN(scene_tiles)\n\n"
@@ -478,8 +478,9 @@ TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
         {{"--bank=x", png}, bank_message("--bank=x")},
         {{"--bank=", png}, bank_message("--bank=")},
         {{"--bank=0255", png}, bank_message("--bank=0255")},
-        {{"--header=title.h", png, "TITLE_H"},
-         "(;^_^) Oopsie! The name \"TITLE_H\" is one the header defines as a macro.\n"},
+        {{"--header=title.h", "--map=PINDREL_HERO_H", png, "hero"},
+         "(;^_^) Oopsie! The name \"PINDREL_HERO_H\" is one the header defines as a macro.\n"},
+        {{"--header=title.h", png, "TITLE_H"}, ""}, // the guard is not the file's name
         {{"--header=title.h", "--map=HERO_COUNT", png, "hero"},
          "(;^_^) Oopsie! The name \"HERO_COUNT\" is one the header defines as a macro.\n"},
         {{"--header=x.h", "--map=A_WIDTH", png, "a"}, ""}, // A_WIDTH is the map's own width
@@ -495,19 +496,20 @@ TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
         }
         expect_misuse(r, c.message);
     }
-    // The guard is made from the header file's name, whatever it holds.
-    for (const auto& [file, guard] :
-         std::vector<std::pair<std::string, std::string>>{{"title.h", "TITLE_H"},
-                                                          {"res/my-sprite.h", "MY_SPRITE_H"},
-                                                          {"1x.hpp", "_1X_HPP_H"},
-                                                          {"noext", "NOEXT_H"},
-                                                          {"a.b.h", "A_B_H"}}) {
-        SCOPED_TRACE(file);
+    // The guard is made from the array's name, not the file's (a game's own title.h guards
+    // with TITLE_H), and is never a name C reserves: no "_" and a capital first, no "__".
+    for (const auto& [name, guard] :
+         std::vector<std::pair<std::string, std::string>>{{"title_tiles", "PINDREL_TITLE_TILES_H"},
+                                                          {"t", "PINDREL_T_H"},
+                                                          {"_1x_tiles", "PINDREL_1X_TILES_H"},
+                                                          {"Hero__Tiles_", "PINDREL_HERO_TILES_H"},
+                                                          {"_x", "PINDREL_X_H"}}) {
+        SCOPED_TRACE(name);
         fs::create_directories(path("res"));
-        const auto r = pindrel({"--header=" + path(file), png, "t"});
+        const auto r = pindrel({"--header=" + path("res/title.h"), png, name});
         EXPECT_EQ(r.exit_status, 0) << r.err;
-        EXPECT_TRUE(read(path(file)).starts_with("#ifndef " + guard + "\n#define " + guard + "\n"))
-            << read(path(file));
+        EXPECT_TRUE(read(path("res/title.h")).starts_with("#ifndef " + guard + "\n#define " + guard + "\n"))
+            << read(path("res/title.h"));
     }
 }
 

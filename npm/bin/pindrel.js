@@ -100,6 +100,45 @@ function watchThread() {
   };
 }
 
+// Where a path leads: each link at its end followed to what it names, whether or not that is
+// there yet (a shell's `>` makes the file a dangling link names), at most 40 of them.
+function followed(file) {
+  let at = file;
+  for (let hops = 0; hops < 40; ++hops) {
+    try {
+      if (!fs.lstatSync(at).isSymbolicLink()) {
+        return at;
+      }
+      at = path.resolve(path.dirname(at), fs.readlinkSync(at));
+    } catch {
+      return at;
+    }
+  }
+  return at;
+}
+
+// What a path names, by identity (src/platform/platform.h): a file or folder there, what is not a
+// regular file, or a file not made yet, by its folder and its name there (in one case of every
+// letter on Windows, whose file systems do not tell cases apart).
+function identify(file) {
+  const ofStat = (facts, kind, name) => ({ kind, device: facts.dev, file: facts.ino, name });
+  try {
+    const facts = fs.statSync(file, { bigint: true });
+    return ofStat(facts, facts.isFile() || facts.isDirectory() ? 'file' : 'special');
+  } catch {
+    // not there yet
+  }
+  try {
+    const target = followed(file);
+    const facts = fs.statSync(path.dirname(target), { bigint: true });
+    const name = path.basename(target);
+    const folded = process.platform === 'win32' ? name.toLowerCase() : name;
+    return facts.isDirectory() ? ofStat(facts, 'new', folded) : null;
+  } catch {
+    return null;
+  }
+}
+
 // The files a run writes (--output, --header): each a new file beside its path, named into
 // place over it when the run succeeds, removed otherwise, and removed too when a run ends
 // another way (the box ended it, or it is made again). What is not a regular file (a device, a
@@ -120,14 +159,7 @@ function openOutput(file) {
       outputs.push({ fd: fs.openSync(file, fs.constants.O_WRONLY | (fs.constants.O_NOCTTY ?? 0)) });
       return 2 + outputs.length;
     }
-    let target = file;
-    try {
-      if (fs.lstatSync(file).isSymbolicLink()) {
-        target = fs.realpathSync(file);
-      }
-    } catch {
-      // a new file
-    }
+    const target = followed(file);
     const mode = facts ? facts.mode & 0o7777 : null; // a new file takes the mode a new file has
     const folder = path.dirname(target);
     const name = path.basename(target);
@@ -251,6 +283,7 @@ function run(module, watched) {
     },
     openOutput,
     nameOutputs,
+    identify,
     box: watch.box,
     decode: watch.decode,
     processorTime,

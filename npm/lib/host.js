@@ -54,6 +54,10 @@
   //                 --header), or opens what is not a regular file as it is: its descriptor,
   //                 from 3, or the error's code ('ENOENT', 'EISDIR', ...) (optional: by
   //                 default there is none)
+  //   identify(path)  what the path names, judged by identity (src/platform/platform.h):
+  //                 null when nothing can be told, else { kind: 'file' | 'special' | 'new',
+  //                 device, file (BigInts), name (of a new file) } (optional: by default
+  //                 nothing can be told)
   //   nameOutputs(commit)  every file prepared named into place, or removed: null when all
   //                 were, else { file: its number, code: the error's code }
   //   box(rules)    the box closes: { milliseconds, onFault, onCpuTime }, each exit
@@ -203,6 +207,20 @@
       },
       open_input(pointer, length) {
         return io.open(text(pointer, length)) ? 1 : 0;
+      },
+      // 0, or the kind of what the path names (1 a file, 2 special, 3 new), with its numbers,
+      // and the name of a new file.
+      identify(pointer, length, numbersOut, nameOut, room, nameLengthOut) {
+        const found = io.identify ? io.identify(text(pointer, length)) : null;
+        if (!found) {
+          return 0;
+        }
+        view().setBigUint64(numbersOut, BigInt.asUintN(64, found.device), true);
+        view().setBigUint64(numbersOut + 8, BigInt.asUintN(64, found.file), true);
+        const name = encoder.encode(found.name ?? '').subarray(0, room);
+        bytes().set(name, nameOut);
+        view().setUint32(nameLengthOut, name.length, true);
+        return { file: 1, special: 2, new: 3 }[found.kind] ?? 0;
       },
       backslash_paths() {
         return io.backslashPaths ? 1 : 0;

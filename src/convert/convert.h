@@ -88,10 +88,14 @@ struct conversion {
     // needed, exactly (`proved`) or at least.
     std::vector<gbc_palette> palettes;
     std::vector<std::uint8_t> attributes;
-    int colour_count = 0;
+    int colour_count = 0; // a crowded tile's colours; of too many greys, the image's greys
     int palette_room = 4; // the colours a palette holds besides see-through colour 0
     std::size_t palettes_needed = 0;
     bool proved = true;
+    // Refused for more greys than the colours hold (too_many_colors, too_many_opaque_colors):
+    // how many the image holds (`colour_count`), the first pixel of the first grey past them
+    // (`pixel`), and whether, having colour, the Game Boy Color takes it as it is (--cgb).
+    bool cgb_converts = false;
 
     grey_image image() const {
         return picture

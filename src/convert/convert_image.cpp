@@ -51,16 +51,22 @@ std::optional<colour_rule> colours_of(const grey_image& image, const conversion_
     }
     const auto levels = find_grey_levels(image.pixels, image.alpha);
     const bool one_bit = options.form.one_bit;
+    // More greys than the colours hold: how many, and the first pixel of the first past them.
+    const auto too_many = [&](outcome why, std::size_t room) {
+        const auto firsts = first_of_each_grey(image.pixels, image.alpha);
+        result.colour_count = static_cast<int>(firsts.size());
+        return refuse(why, firsts.at(room));
+    };
     if (!options.transparent) {
         if (!levels) {
-            return refuse(outcome::too_many_colors);
+            return too_many(outcome::too_many_colors, 4);
         }
         if (one_bit && levels->count > 2) {
             return refuse(outcome::more_than_two_colors);
         }
     } else {
         if (!levels || levels->count > 3) {
-            return refuse(outcome::too_many_opaque_colors);
+            return too_many(outcome::too_many_opaque_colors, 3);
         }
         if (one_bit && levels->count > 1) {
             return refuse(outcome::more_than_one_opaque_color);
@@ -207,25 +213,14 @@ conversion cut_into_metasprites(conversion result, const colour_rule& rule,
     return result;
 }
 
-} // namespace
-
-conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_options& options,
-                         const load_options& load,
-                         std::optional<std::span<const std::uint8_t>> tileset) {
+// The conversion of a decoded picture (none where only its tileset was refused) and its
+// tileset's, where there is one.
+conversion convert_decoded(std::optional<decoded_image> picture,
+                           std::optional<decode_result> tileset,
+                           const conversion_options& options) {
     conversion result;
-    std::vector<std::span<const std::uint8_t>> inputs{bytes};
-    if (tileset) {
-        inputs.push_back(*tileset);
-    }
-    load_options how = load;
-    how.colour = options.cgb; // the decoder is asked for colour only for the Game Boy Color
-    auto decoded = load_images(inputs, how);
-    if (!decoded[0].image && (decoded[0].reason != refusal::none || !tileset)) {
-        result.reason = decoded[0].reason;
-        return result;
-    }
-    if (decoded[0].image) {
-        result.picture = std::move(decoded[0].image);
+    if (picture) {
+        result.picture = std::move(picture);
         if (!options.transparent) { // seen, not counted
             result.alpha_seen = std::move(result.picture->alpha_values);
             result.picture->alpha_values.clear();
@@ -253,7 +248,7 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
     std::vector<std::uint8_t> known;
     std::span<const gbc_palette> kept;
     if (tileset) {
-        result.tileset = tileset_of(std::move(decoded[1]), options);
+        result.tileset = tileset_of(std::move(*tileset), options);
         if (result.tileset->what != outcome::converted) {
             result.what = outcome::tileset_refused;
             return result;
@@ -297,6 +292,62 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
         for (std::size_t cell = 0; cell < result.attributes.size(); ++cell) {
             result.attributes[cell] |= plan->unit_palette[cell];
         }
+    }
+    return result;
+}
+
+// Whether a picture is refused for more greys than the colours hold, where the Game Boy Color
+// might take it as it is.
+bool too_many_greys(const decoded_image& picture, const conversion_options& options) {
+    if (options.cgb || options.greys.count > 0 || options.form.one_bit) {
+        return false;
+    }
+    const grey_image image{picture.width, picture.height, picture.grey(),
+                           options.transparent ? picture.alpha() : std::span<const std::uint8_t>()};
+    conversion scratch;
+    if (!fits(image, options, scratch) || colours_of(image, options, scratch)) {
+        return false;
+    }
+    return scratch.what == outcome::too_many_colors ||
+           scratch.what == outcome::too_many_opaque_colors;
+}
+
+} // namespace
+
+conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_options& options,
+                         const load_options& load,
+                         std::optional<std::span<const std::uint8_t>> tileset) {
+    std::vector<std::span<const std::uint8_t>> inputs{bytes};
+    if (tileset) {
+        inputs.push_back(*tileset);
+    }
+    load_options how = load;
+    how.colour = options.cgb; // the decoder is asked for colour only for the Game Boy Color
+    how.again_in_colour = [&options](const decoded_image& picture) {
+        return too_many_greys(picture, options);
+    };
+    auto decoded = load_images(inputs, how);
+    if (!decoded[0].image && (decoded[0].reason != refusal::none || !tileset)) {
+        conversion result;
+        result.reason = decoded[0].reason;
+        return result;
+    }
+    std::optional<decoded_image> in_colour = std::move(decoded[0].in_colour);
+    std::optional<decode_result> set_in_colour;
+    std::optional<decode_result> set;
+    if (tileset) {
+        set_in_colour = decode_result{std::move(decoded[1].in_colour), decoded[1].reason, {}};
+        set = std::move(decoded[1]);
+    }
+    conversion result = convert_decoded(std::move(decoded[0].image), std::move(set), options);
+    // Refused for its greys: would the Game Boy Color take it as it is?
+    if (in_colour && any_colour(in_colour->colours()) &&
+        (!set_in_colour || set_in_colour->image)) {
+        conversion_options colour = options;
+        colour.cgb = true;
+        result.cgb_converts =
+            convert_decoded(std::move(in_colour), std::move(set_in_colour), colour).what ==
+            outcome::converted;
     }
     return result;
 }

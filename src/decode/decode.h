@@ -42,6 +42,8 @@ struct decoded_image {
 struct decode_result {
     std::optional<decoded_image> image;
     refusal reason = refusal::none; // when there is no image
+    // The same picture in colour, where it was asked for again so (load.h).
+    std::optional<decoded_image> in_colour{};
 };
 
 // Decodes the bytes, whose pre-scan is `scan`, with the decoder's memory budget as it is set.

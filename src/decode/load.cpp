@@ -65,6 +65,19 @@ std::vector<decode_result> load_images(std::span<const std::span<const std::uint
                 return; // the rest are not decoded
             }
         }
+        if (options.colour || !options.again_in_colour ||
+            !options.again_in_colour(*results[0].image)) {
+            return;
+        }
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            // Beside the pictures decoded already, which the decoder's memory still holds.
+            const auto limits = limits_for(judged_inputs[i].scan, inputs[i].size(), true);
+            decoder_memory::set_budget(decoder_memory::in_use() + limits.memory_bytes);
+            results[i].in_colour = decode_grey(inputs[i], judged_inputs[i].scan, true).image;
+            if (!results[i].in_colour) {
+                return;
+            }
+        }
     };
     if (options.box) {
         options.box->decode(decode);

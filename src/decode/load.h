@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct load_options {
     const platform::output_files* files = nullptr;
     // Each pixel's colour too (decode.h), for the Game Boy Color.
     bool colour = false;
+    // Asked of the first input's picture, once decoded without colour: whether every input is
+    // to be decoded again, in colour (decode_result::in_colour), in the same box and within
+    // the same processor time: a refusal's note can then say what the Game Boy Color makes
+    // of it.
+    std::function<bool(const decoded_image&)> again_in_colour{};
 };
 
 // Whether the inputs the decoder is known to mishandle are refused, and PIC and 16-bit PNM files

@@ -71,6 +71,19 @@ std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels
     return found;
 }
 
+std::vector<std::size_t> first_of_each_grey(std::span<const std::uint8_t> pixels,
+                                            std::span<const std::uint8_t> alpha) {
+    std::array<bool, 256> seen{};
+    std::vector<std::size_t> firsts;
+    for (std::size_t p = 0; p < pixels.size() && firsts.size() < seen.size(); ++p) {
+        if ((alpha.empty() || alpha[p] != 0) && !seen[pixels[p]]) {
+            seen[pixels[p]] = true;
+            firsts.push_back(p);
+        }
+    }
+    return firsts;
+}
+
 std::optional<std::size_t> partly_see_through(std::span<const std::uint8_t> alpha) {
     const auto at = std::find_if(alpha.begin(), alpha.end(),
                                  [](std::uint8_t a) { return a != 0 && a != 255; });

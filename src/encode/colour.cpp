@@ -84,6 +84,12 @@ tile_bytes least_mirror(const tile_bytes& bytes) {
 
 } // namespace
 
+bool any_colour(std::span<const gbc_colour> colours) {
+    return std::any_of(colours.begin(), colours.end(), [](gbc_colour c) {
+        return (c & 31) != (c >> 5 & 31) || (c & 31) != (c >> 10 & 31);
+    });
+}
+
 unsigned brightness_of(gbc_colour colour) {
     const unsigned red = widened(colour & 31);
     const unsigned green = widened(colour >> 5 & 31);

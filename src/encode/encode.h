@@ -28,6 +28,11 @@ struct grey_levels {
 std::optional<grey_levels> find_grey_levels(std::span<const std::uint8_t> pixels,
                                             std::span<const std::uint8_t> alpha = {}, int most = 4);
 
+// Each distinct grey's first pixel, in raster order: of every pixel, or, given their alpha, of
+// every opaque one. As many as the greys.
+std::vector<std::size_t> first_of_each_grey(std::span<const std::uint8_t> pixels,
+                                            std::span<const std::uint8_t> alpha = {});
+
 // The first pixel, in raster order, whose alpha is neither 0 nor 255; none when there is none.
 std::optional<std::size_t> partly_see_through(std::span<const std::uint8_t> alpha);
 
@@ -190,6 +195,9 @@ struct colour_set {
 constexpr std::uint8_t widened(unsigned five_bits) {
     return static_cast<std::uint8_t>(five_bits << 3 | five_bits >> 2);
 }
+// Whether any of the colours is not a grey: its channels are not all one.
+bool any_colour(std::span<const gbc_colour> colours);
+
 // How bright a colour is: the grey the decoder makes of its channels, widened.
 unsigned brightness_of(gbc_colour colour);
 

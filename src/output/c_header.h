@@ -26,6 +26,7 @@ struct c_declaration {
     std::string name;
     std::uint64_t size;                       // in elements
     std::string type = "const unsigned char"; // of an element
+    std::uint64_t element_bytes = 1;          // what an element takes in a Game Boy's memory
 };
 
 // `includes`: lines before the macros, such as "#include <gb/metasprites.h>\n"; `references`:

@@ -68,6 +68,22 @@ class system_bytes {
 // the file is read then.
 std::optional<system_bytes> copy_file(std::FILE* file, std::size_t limit);
 
+// Which file a path names, whatever its spelling: two paths name one file when their identities
+// are equal, through links, hard links, "." and "..". A regular file is its device and its
+// number there (POSIX: st_dev and st_ino; Windows: the volume's serial and the file index); a
+// file not made yet, the folder it would be made in and its name there (a link to it followed),
+// so that `y.c` and `./y.c` are one before either exists. What is not a regular file or a folder
+// (a device, a FIFO, a socket) is `special`: written into, never replaced, it may be named twice.
+struct file_identity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::string name; // of a file not made yet: its name in the folder `device`, `file` name
+    bool special = false;
+    friend bool operator==(const file_identity&, const file_identity&) = default;
+};
+// Empty where the path leads nowhere the system can tell (a folder that is not there).
+std::optional<file_identity> identify(const std::string& path);
+
 // Whether a write that just failed, with `error_number` in errno, failed because the pipe it
 // wrote to has no reader any more.
 bool broken_pipe(int error_number);

@@ -42,15 +42,24 @@ mode_t mode_for(const std::string& path) {
     return 0666 & ~mask;
 }
 
-// Where a file is written: a link is followed to the file it names.
-std::string target_of(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
-            std::string target(resolved);
-            std::free(resolved);
-            return target;
+// Where a path leads: each link at its end followed to what it names, whether or not that is
+// there yet (a shell's `>` makes the file a dangling link names). At most 40 links, as the
+// system follows them.
+std::string followed(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
         }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            return path;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        const auto slash = path.rfind('/');
+        path = target[0] == '/' || slash == std::string::npos ? target
+                                                              : path.substr(0, slash + 1) + target;
     }
     return path;
 }
@@ -78,7 +87,7 @@ int open_for(prepared_file& file) {
             return open(file.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         }
     }
-    file.path = target_of(file.path);
+    file.path = followed(file.path);
     const int fd = make_beside(file.path, file.temp);
     if (fd >= 0) {
         fchmod(fd, mode_for(file.path));
@@ -180,6 +189,25 @@ std::optional<write_failure> end_namer(output_files::state& s, bool commit) {
 }
 
 } // namespace
+
+std::optional<file_identity> identify(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        return file_identity{static_cast<std::uint64_t>(info.st_dev),
+                             static_cast<std::uint64_t>(info.st_ino), "",
+                             !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)};
+    }
+    // Not there yet: the folder it would be made in, and its name there.
+    const std::string target = followed(path);
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return std::nullopt;
+    }
+    return file_identity{static_cast<std::uint64_t>(info.st_dev),
+                         static_cast<std::uint64_t>(info.st_ino),
+                         slash == std::string::npos ? target : target.substr(slash + 1), false};
+}
 
 output_files::output_files() : state_(std::make_unique<state>()) {}
 

@@ -4,6 +4,7 @@
 // a run whose decoding traps, with the exits given here. What the host offers besides WASI
 // comes in as the imports of the module "pindrel".
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +34,14 @@ pindrel_open_output(const char* path, std::size_t length);
 // number of the first that was not, times 256, plus the reason's error number.
 __attribute__((import_module("pindrel"), import_name("name_outputs"))) int
 pindrel_name_outputs(int commit);
+// What the path (UTF-8, `length` bytes) names, as platform.h's identify says: 0 when nothing
+// the host can tell; else 1 for a file there (a regular file or a folder), 2 for what is not a
+// regular file, 3 for a file not made yet, whose name in its folder the host writes at `name`
+// (at most `room` bytes) and its length at `name_length`. `numbers` gets the device and the
+// file's number (of a file not made yet, its folder's), little-endian.
+__attribute__((import_module("pindrel"), import_name("identify"))) int
+pindrel_identify(const char* path, std::size_t length, std::uint64_t* numbers, char* name,
+                 std::size_t room, std::size_t* name_length);
 // 1 when the host's paths may separate folders with a backslash too (Windows).
 __attribute__((import_module("pindrel"), import_name("backslash_paths"))) int
 pindrel_backslash_paths();
@@ -61,6 +70,19 @@ std::FILE* open_for_reading(const std::string& path) {
     }
     std::clearerr(stdin); // the end of a file read before is not this one's
     return stdin;
+}
+
+std::optional<file_identity> identify(const std::string& path) {
+    std::uint64_t numbers[2] = {0, 0};
+    std::string name(4096, '\0');
+    std::size_t name_length = 0;
+    const int kind = pindrel_identify(path.data(), path.size(), numbers, name.data(), name.size(),
+                                      &name_length);
+    if (kind < 1 || kind > 3) {
+        return std::nullopt;
+    }
+    name.resize(kind == 3 ? std::min(name_length, name.size()) : 0);
+    return file_identity{numbers[0], numbers[1], name, kind == 2};
 }
 
 // The host's files are read.

@@ -162,6 +162,56 @@ std::optional<system_bytes> copy_file(std::FILE*, std::size_t) {
     return std::nullopt;
 }
 
+namespace {
+
+// The volume and file index of what a handle opens; what is not a file on a disk (NUL, CON, a
+// pipe) is special.
+std::optional<file_identity> identity_of(HANDLE handle) {
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        return file_identity{0, 0, "", true};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
+        return std::nullopt;
+    }
+    return file_identity{info.dwVolumeSerialNumber,
+                         static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow,
+                         "", false};
+}
+
+std::optional<file_identity> opened_identity(const std::wstring& path) {
+    // Neither read nor written: opened only to be asked what it is (a folder too).
+    HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    auto identity = identity_of(handle);
+    CloseHandle(handle);
+    return identity;
+}
+
+} // namespace
+
+std::optional<file_identity> identify(const std::string& path) {
+    const std::wstring wide = to_utf16(path);
+    if (auto identity = opened_identity(wide)) {
+        return identity;
+    }
+    // Not there yet: the folder it would be made in, and its name there, in the one case of
+    // every letter, as the file system tells names apart.
+    const auto slash = wide.find_last_of(L"/\\:");
+    const std::wstring folder = slash == std::wstring::npos ? L"." : wide.substr(0, slash + 1);
+    auto identity = opened_identity(folder);
+    if (!identity || identity->special) {
+        return std::nullopt;
+    }
+    std::wstring name = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
+    CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+    identity->name = to_utf8(name.c_str());
+    return identity;
+}
+
 struct output_files::state {
     struct file {
         std::wstring path;

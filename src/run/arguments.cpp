@@ -1,6 +1,7 @@
 #include "run/arguments.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -110,22 +111,31 @@ option_words wrong(misuse what, std::string subject, std::string detail = "") {
     return read;
 }
 
-// Two of the files a run writes that are one: the first such pair, in the options' order.
-std::optional<problem> same_files(const option_words& read) {
-    const std::pair<const char*, const std::string*> files[] = {
-        {"--output", &read.output_path},
-        {"--header", &read.header_path},
-        {"--tiles-file", &read.tiles_path},
-        {"--map-file", &read.map_path},
-        {"--attributes-file", &read.attributes_path},
-        {"--palettes-file", &read.palettes_path},
-        {"--rom", &read.rom_path},
-    };
-    for (std::size_t a = 0; a < std::size(files); ++a) {
-        for (std::size_t b = a + 1; b < std::size(files); ++b) {
-            if (!files[a].second->empty() && *files[a].second == *files[b].second) {
-                return problem{misuse::same_files, *files[a].second,
-                               std::string(files[a].first) + " and " + files[b].first};
+// The files a run writes, each with the option that names it, in the options' order (of the
+// option words, or of a request: they name them alike).
+struct named_output {
+    const char* option;
+    const std::string* path;
+};
+template <class Asked> std::array<named_output, 7> outputs_of(const Asked& asked) {
+    return {{{"--output", &asked.output_path},
+             {"--header", &asked.header_path},
+             {"--tiles-file", &asked.tiles_path},
+             {"--map-file", &asked.map_path},
+             {"--attributes-file", &asked.attributes_path},
+             {"--palettes-file", &asked.palettes_path},
+             {"--rom", &asked.rom_path}}};
+}
+
+// Two of the files a run writes that are one (`same`): the first such pair, in the options'
+// order.
+template <class Same>
+std::optional<problem> same_files(std::span<const named_output> files, const Same& same) {
+    for (std::size_t a = 0; a < files.size(); ++a) {
+        for (std::size_t b = a + 1; b < files.size(); ++b) {
+            if (!files[a].path->empty() && !files[b].path->empty() && same(a, b)) {
+                return problem{misuse::same_files, *files[a].path,
+                               std::string(files[a].option) + " and " + files[b].option};
             }
         }
     }
@@ -249,7 +259,10 @@ option_words read_options(std::span<const std::string> words) {
     if (read.options.map && read.options.form.tall_sprites) {
         return wrong(misuse::map_with_tall_sprites, "--map");
     }
-    if (auto both = same_files(read)) {
+    const auto files = outputs_of(read);
+    if (auto both = same_files(files, [&files](std::size_t a, std::size_t b) {
+            return *files[a].path == *files[b].path;
+        })) {
         return wrong(misuse::same_files, std::move(both->subject), std::move(both->detail));
     }
     if (!read.map_path.empty() && !read.options.map) {
@@ -331,6 +344,44 @@ problem check_header(const request& asked) {
 }
 
 } // namespace
+
+problem check_files(const request& asked, const identifier& identify) {
+    const auto files = outputs_of(asked);
+    std::array<std::optional<platform::file_identity>, std::tuple_size_v<decltype(files)>>
+        identities;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].path->empty()) {
+            identities[i] = identify(*files[i].path);
+        }
+    }
+    // What is not a regular file is judged by its spelling alone (read_options).
+    const auto regular = [&identities](std::size_t i) {
+        return identities[i] && !identities[i]->special;
+    };
+    const struct {
+        const std::string& path;
+        misuse what;
+    } inputs[] = {{asked.image_path, misuse::output_is_image},
+                  {asked.tileset_path, misuse::output_is_tileset}};
+    for (const auto& input : inputs) {
+        if (input.path.empty() || input.path == "-") {
+            continue; // standard input has no path
+        }
+        const auto read = identify(input.path);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (read && !read->special && regular(i) && *identities[i] == *read) {
+                return {input.what, std::string(files[i].option) + "=" + *files[i].path,
+                        input.path};
+            }
+        }
+    }
+    if (auto both = same_files(files, [&](std::size_t a, std::size_t b) {
+            return regular(a) && regular(b) && *identities[a] == *identities[b];
+        })) {
+        return *both;
+    }
+    return {};
+}
 
 problem check_names(const request& asked) {
     const auto check = [](const std::string& name) -> problem {
@@ -449,7 +500,12 @@ command parse_arguments(const std::vector<std::string>& args) {
     const option_words read =
         read_options(std::span(args).subspan(1, at - 1)); // the words before the image or "--"
     if (read.wrong) {
-        return misused(read.wrong);
+        problem wrong = read.wrong;
+        // `--bank 255`: the value given as the next word, which the message shows in its place.
+        if (wrong.what == misuse::needs_value && at < args.size() && args[at] != "--") {
+            wrong.detail = args[at];
+        }
+        return misused(std::move(wrong));
     }
     if (read.help || read.version) {
         const std::string alone = read.help ? "--help" : "--version";

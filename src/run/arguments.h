@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "convert/convert.h"
+#include "platform/platform.h"
 
 namespace pindrel {
 
@@ -47,6 +50,9 @@ enum class misuse {
     needs_cgb,               // an option of the Game Boy Color's without --cgb
     cgb_header_name,         // a name <gb/cgb.h> declares, with --cgb
     names_clash,             // two of the arrays a run writes would have one name
+    output_is_image,         // an output that is the image (`subject` the option and its
+                             // file, `detail` the image's path)
+    output_is_tileset,       // an output that is the tileset
 };
 
 struct problem {
@@ -105,6 +111,14 @@ struct request {
     // bytes, for nothing was opened.
     bool handed_bytes = false;
 };
+
+// The files a run reads and writes, judged by what they are rather than how they are spelled
+// (`identify`, as platform::identify): an output that is the image or the tileset, or two
+// outputs that are one file, is misuse. Standard input has no path; what is not a regular file
+// (a device, a FIFO) is written into, never replaced, and may be named twice by two spellings.
+using identifier =
+    std::function<std::optional<platform::file_identity>(const std::string& path)>;
+problem check_files(const request& asked, const identifier& identify);
 
 // The names must make C: each a C identifier that C does not reserve, two different ones, none
 // a macro of the header, nor a name that a header the source includes declares.

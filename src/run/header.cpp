@@ -10,6 +10,45 @@
 
 namespace pindrel {
 
+std::vector<c_declaration> arrays_of(const request& asked, const conversion& result) {
+    const output_names names = names_of(asked);
+    const auto& options = asked.options;
+    // A metasprite_t is four bytes; a pointer, two; a palette's colour, two.
+    std::vector<c_declaration> arrays;
+    if (!result.tiles.empty()) { // none, where every tile is the tileset's
+        arrays.push_back({names.array, result.tiles.size()});
+    }
+    if (options.metasprites) {
+        for (std::size_t k = 0; k < result.frames.size(); ++k) {
+            arrays.push_back(
+                {names.frame(k), result.frames[k].size() + 1, "const metasprite_t", 4});
+        }
+        arrays.push_back({names.frames, result.frames.size(), "const metasprite_t* const", 2});
+    }
+    if (options.map) {
+        arrays.push_back({names.map, result.map.size()});
+    }
+    if (options.cgb) {
+        if (!result.attributes.empty()) {
+            arrays.push_back({names.attributes, result.attributes.size()});
+        }
+        arrays.push_back(
+            {names.palettes, 4 * result.palettes.size(), "const palette_color_t", 2});
+    }
+    return arrays;
+}
+
+std::optional<std::uint64_t> beyond_bank(const request& asked, const conversion& result) {
+    if (asked.bank == 0) {
+        return std::nullopt;
+    }
+    std::uint64_t bytes = 0;
+    for (const auto& array : arrays_of(asked, result)) {
+        bytes += array.size * array.element_bytes;
+    }
+    return bytes > bank_bytes ? std::optional(bytes) : std::nullopt;
+}
+
 std::string header_text(const request& asked, const conversion& result) {
     const output_names names = names_of(asked);
     const auto& options = asked.options;
@@ -44,26 +83,7 @@ std::string header_text(const request& asked, const conversion& result) {
         defines.push_back({names.pivot_y, value(sheet->pivot_y)});
         defines.push_back({names.tile_height, options.form.tall_sprites ? 16u : 8u});
     }
-    std::vector<c_declaration> arrays;
-    if (!result.tiles.empty()) { // none, where every tile is the tileset's
-        arrays.push_back({names.array, result.tiles.size()});
-    }
-    if (options.metasprites) {
-        for (std::size_t k = 0; k < result.frames.size(); ++k) {
-            arrays.push_back(
-                {names.frame(k), result.frames[k].size() + 1, "const metasprite_t"});
-        }
-        arrays.push_back({names.frames, result.frames.size(), "const metasprite_t* const"});
-    }
-    if (options.map) {
-        arrays.push_back({names.map, result.map.size()});
-    }
-    if (options.cgb) {
-        if (!result.attributes.empty()) {
-            arrays.push_back({names.attributes, result.attributes.size()});
-        }
-        arrays.push_back({names.palettes, 4 * result.palettes.size(), "const palette_color_t"});
-    }
+    const std::vector<c_declaration> arrays = arrays_of(asked, result);
     std::string includes;
     std::string references;
     if (asked.bank != 0) {

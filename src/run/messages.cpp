@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "run/header.h"
+
 namespace pindrel {
 
 namespace {
@@ -66,15 +68,69 @@ std::string unable_to_write(const std::string& path, int error_number) {
     return filled(text::unable_to_write_file, {path, reason_for(error_number)});
 }
 
-std::string note_for(const conversion& result) {
+namespace {
+
+// The nearest sizes of whole units of `unit` pixels: "160 or 168", or "8" below the first.
+std::string whole_sizes(std::int32_t size, std::int32_t unit) {
+    const std::int32_t below = size / unit * unit;
+    const std::string above = std::to_string(below + unit);
+    return below == 0 ? above : std::to_string(below) + " or " + above;
+}
+
+std::string see_through(const conversion& result) {
     const auto& alpha = result.alpha_seen;
     const auto count = static_cast<std::uint64_t>(
         std::count_if(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 255; }));
     if (count == 0) {
         return "";
     }
-    return filled(text::see_through_note,
+    return filled(result.image().colours.empty() ? text::see_through_note
+                                                 : text::see_through_colour_note,
                   {std::to_string(count) + (count == 1 ? " pixel is" : " pixels are")});
+}
+
+} // namespace
+
+std::string note_for(const conversion& result) {
+    const auto image = result.image();
+    const auto width = std::to_string(image.width);
+    const auto height = std::to_string(image.height);
+    switch (result.what) {
+    case conversion::outcome::converted:
+        return see_through(result);
+    case conversion::outcome::width_not_multiple:
+        return filled(text::size_note, {width, height, whole_sizes(image.width, 8), "wide"});
+    case conversion::outcome::height_not_multiple:
+        return filled(text::size_note, {width, height, whole_sizes(image.height, 8), "high"});
+    case conversion::outcome::height_not_multiple_of_16:
+        return filled(text::sprite_size_note, {width, height, whole_sizes(image.height, 16)});
+    case conversion::outcome::too_many_colors:
+    case conversion::outcome::too_many_opaque_colors: {
+        if (result.cgb_converts) {
+            return text::cgb_converts_note;
+        }
+        const bool opaque = result.what == conversion::outcome::too_many_opaque_colors;
+        const auto across = static_cast<std::size_t>(image.width);
+        return filled(opaque ? text::opaque_greys_note : text::greys_note,
+                      {std::to_string(result.colour_count), opaque ? "fourth" : "fifth",
+                       std::to_string(result.pixel % across), std::to_string(result.pixel / across),
+                       std::to_string(image.pixels[result.pixel])});
+    }
+    default:
+        return "";
+    }
+}
+
+std::string note_for(const problem& wrong) {
+    if (wrong.what == misuse::needs_value && !wrong.detail.empty()) {
+        return filled(text::value_note, {wrong.subject + "=" + wrong.detail});
+    }
+    return "";
+}
+
+std::string beyond_bank(std::uint64_t bytes, unsigned bank) {
+    return filled(text::beyond_bank,
+                  {std::to_string(bytes), std::to_string(bank_bytes), std::to_string(bank)});
 }
 
 std::string version_text() {
@@ -109,6 +165,10 @@ std::string message_for(const problem& wrong) {
         return filled(text::same_names, {wrong.subject});
     case misuse::same_files:
         return filled(text::same_files, {wrong.detail, wrong.subject});
+    case misuse::output_is_image:
+        return filled(text::output_is_image, {wrong.subject, wrong.detail});
+    case misuse::output_is_tileset:
+        return filled(text::output_is_tileset, {wrong.subject, wrong.detail});
     case misuse::header_macro_name:
         return filled(text::header_macro_name, {wrong.subject});
     case misuse::not_a_grey_list:

@@ -2,6 +2,7 @@
 // message for each refusal and each misuse.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "convert/convert.h"
@@ -143,6 +144,12 @@ inline constexpr const char* same_names =
 // The two options, then the file.
 inline constexpr const char* same_files =
     "(;^_^) Oopsie! The options %s name the same file, %s.\n";
+// The option and its file as typed, then the image's (or the tileset's) path.
+inline constexpr const char* output_is_image =
+    "(;^_^) Oopsie! The option %s names the image it converts, %s: an output never replaces "
+    "an input.\n";
+inline constexpr const char* output_is_tileset =
+    "(;^_^) Oopsie! The option %s names the tileset, %s: an output never replaces an input.\n";
 inline constexpr const char* header_macro_name =
     "(;^_^) Oopsie! The name \"%s\" is one the header defines as a macro.\n";
 inline constexpr const char* not_a_grey_list =
@@ -198,11 +205,35 @@ inline constexpr const char* sprites_too_far_apart =
     "(;^_^) Oopsie! The sprites of frame %s lie too far apart for a metasprite (offsets from "
     "-127 to 127).\n";
 
+// With --bank: the bytes of the source's arrays, the bytes a bank holds, and the bank.
+inline constexpr const char* beyond_bank =
+    "(;^_^) Oopsie! The arrays take %s bytes; a bank holds %s (--bank=%s).\n";
+
 // Told beside a conversion, which succeeds all the same: how many pixels are see-through where
-// --transparent was not asked for.
+// --transparent was not asked for, in greys or, with --cgb, in colour.
 inline constexpr const char* see_through_note =
     "(;^_^) Note: %s see-through (alpha below 255), converted as the greys they hide; "
     "--transparent makes them color 0.\n";
+inline constexpr const char* see_through_colour_note =
+    "(;^_^) Note: %s see-through (alpha below 255), converted as the colors they hide; "
+    "--transparent makes them color 0.\n";
+
+// Told after a refusal's message, what to do about it. The image's greys, which of them is the
+// first too many (the fifth, or the fourth opaque one), where it first appears and its value.
+inline constexpr const char* greys_note =
+    "(;^_^) Note: the image holds %s greys; the %s first appears at %s,%s (grey %s).\n";
+inline constexpr const char* opaque_greys_note =
+    "(;^_^) Note: the image holds %s opaque greys; the %s first appears at %s,%s (grey %s).\n";
+inline constexpr const char* cgb_converts_note =
+    "(;^_^) Note: it fits the Game Boy Color: --cgb converts it.\n";
+// The image's size, then the nearest sizes of whole tiles (or 8x16 sprites), then "wide" or
+// "high".
+inline constexpr const char* size_note =
+    "(;^_^) Note: the image is %sx%s pixels: %s %s would be whole tiles.\n";
+inline constexpr const char* sprite_size_note =
+    "(;^_^) Note: the image is %sx%s pixels: %s high would be whole 8x16 sprites.\n";
+// An option that needs a value, given it as the next word: the option as it is written.
+inline constexpr const char* value_note = "(;^_^) Note: a value goes after =, as in %s.\n";
 
 // The Game Boy Color's refusals. A tile (or 8x16 sprite) by its top left pixel, and how many
 // colours it holds; how many palettes the image needs.
@@ -258,9 +289,16 @@ std::string unable_to_decode(const std::string& path, bool handed_bytes);
 // `error_number` names: the same words on every system.
 std::string unable_to_write(const std::string& path, int error_number);
 
-// What a conversion tells beside its arrays, on standard error: empty, or a note of its
-// see-through pixels where the options do not make them colour 0.
+// What a conversion tells beside its arrays, or after its refusal's message, on standard error:
+// empty, or one line that begins "(;^_^) Note:". Beside the arrays, a note of the see-through
+// pixels where the options do not make them colour 0; after a refusal, what would mend it.
 std::string note_for(const conversion& result);
+
+// What a misuse tells after its message: empty, or one such line.
+std::string note_for(const problem& wrong);
+
+// The message of a source whose arrays a bank cannot hold: `bytes` of them in bank `bank`.
+std::string beyond_bank(std::uint64_t bytes, unsigned bank);
 
 // What --version prints.
 std::string version_text();

@@ -1,7 +1,5 @@
 #include "run/names.h"
 
-#include "platform/platform.h"
-
 namespace pindrel {
 
 namespace {
@@ -18,15 +16,19 @@ std::string in_capitals(std::string text) {
     return text;
 }
 
-// The guard: FILE's name, without its folder, in capitals, "_H" added where it does not end so
-// ("title.h" gives TITLE_H), "_" before a leading digit.
-std::string include_guard(const std::string& header_path) {
-    const auto folder_end = header_path.find_last_of(platform::folder_separators());
-    std::string guard = in_capitals(header_path.substr(folder_end + 1));
-    if (guard.empty() || (guard[0] >= '0' && guard[0] <= '9')) {
-        guard = "_" + guard;
+// The guard: the array's name in capitals between the tool's name and "_H", each run of "_"
+// made one ("title_tiles" gives PINDREL_TITLE_TILES_H). Not the file's name, which a game's own
+// header of the same name guards with; and never a name C reserves (a leading "_" and a capital
+// or another "_", or "__" anywhere).
+std::string include_guard(const std::string& array_name) {
+    const std::string spelled = "PINDREL_" + in_capitals(array_name) + "_H";
+    std::string guard;
+    for (const char c : spelled) {
+        if (c != '_' || guard.back() != '_') {
+            guard.push_back(c);
+        }
     }
-    return guard.ends_with("_H") ? guard : guard + "_H";
+    return guard;
 }
 
 } // namespace
@@ -40,7 +42,7 @@ output_names names_of(const request& asked) {
     names.frames = names.base + "_metasprites";
     names.palettes = names.base + "_palettes";
     names.attributes = (asked.options.map ? names.map : names.base) + "_attributes";
-    names.guard = include_guard(asked.header_path);
+    names.guard = include_guard(asked.array_name);
     const std::string array = in_capitals(names.array);
     const std::string map = in_capitals(names.map);
     const std::string base = in_capitals(names.base);

@@ -22,7 +22,7 @@ struct output_names {
     // Each tile's palette, in the array's order: BASE_attributes; with a map, each cell's
     // attributes: MAPNAME_attributes.
     std::string attributes;
-    std::string guard;        // the header's include guard, from its file's name
+    std::string guard;        // the header's include guard, from NAME
 
     // The header's macros, each named from what it counts in capitals.
     std::string count;          // NAME_COUNT: the tiles in the array

@@ -52,6 +52,7 @@ conversion convert_request(const request& asked, const request_bytes& bytes,
 
 int tell_misuse(const problem& wrong, std::FILE* err) {
     std::fputs(message_for(wrong).c_str(), err);
+    std::fputs(note_for(wrong).c_str(), err);
     return exit_usage;
 }
 
@@ -79,6 +80,11 @@ int report(const request& asked, const conversion& result, const output_streams&
            std::FILE* err) {
     if (result.what != conversion::outcome::converted) {
         std::fputs(message_for(result, asked).c_str(), err);
+        std::fputs(note_for(result).c_str(), err);
+        return exit_failure;
+    }
+    if (const auto bytes = beyond_bank(asked, result)) {
+        std::fputs(pindrel::beyond_bank(*bytes, asked.bank).c_str(), err);
         return exit_failure;
     }
     const output_names names = names_of(asked);
@@ -190,6 +196,9 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         return tell_misuse(cmd.wrong, err);
     case action::convert:
         break;
+    }
+    if (const auto wrong = check_files(cmd.asked, platform::identify)) {
+        return tell_misuse(wrong, err);
     }
     // Every image read whole before the box closes.
     const auto input = read_input(cmd.asked.image_path);

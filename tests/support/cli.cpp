@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <stb_image_write.h>
 
@@ -59,17 +60,35 @@ void expect_converted(const process_result& r, const std::string& name, const by
         << "tiles differ from the brightness ranks of the source";
 }
 
-void expect_failure(const process_result& r, const std::string& message) {
+namespace {
+
+// One message on standard error, then at most one line that says what to do about it: `note`
+// where it is given, or any such line.
+void expect_message(const process_result& r, const std::string& message,
+                    const std::optional<std::string>& note) {
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.err.substr(0, message.size()), message);
+    const std::string after = r.err.size() > message.size() ? r.err.substr(message.size()) : "";
+    if (note) {
+        EXPECT_EQ(after, *note);
+    } else if (!after.empty()) {
+        EXPECT_EQ(after.rfind("(;^_^) Note: ", 0), 0u) << after;
+        EXPECT_EQ(after.find('\n'), after.size() - 1) << after;
+    }
+}
+
+} // namespace
+
+void expect_failure(const process_result& r, const std::string& message,
+                    const std::optional<std::string>& note) {
+    expect_message(r, message, note);
     EXPECT_EQ(r.exit_status, 1);
 }
 
-void expect_misuse(const process_result& r, const std::string& message) {
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, message);
+void expect_misuse(const process_result& r, const std::string& message,
+                   const std::optional<std::string>& note) {
+    expect_message(r, message, note);
     EXPECT_EQ(r.exit_status, 2);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,14 @@ parsed_array parse_array(const std::string& text);
 void expect_converted(const process_result& r, const std::string& name, const bytes& grey,
                       int width, int height);
 
-// A failure: this one message, nothing on standard output, exit status 1.
-void expect_failure(const process_result& r, const std::string& message);
+// A failure: this one message, then at most one line beginning "(;^_^) Note: " (this `note`,
+// where given: "" for none), nothing on standard output, exit status 1.
+void expect_failure(const process_result& r, const std::string& message,
+                    const std::optional<std::string>& note = std::nullopt);
 
-// Misuse: this one message, nothing on standard output, exit status 2.
-void expect_misuse(const process_result& r, const std::string& message);
+// Misuse: the same, with exit status 2.
+void expect_misuse(const process_result& r, const std::string& message,
+                   const std::optional<std::string>& note = std::nullopt);
 
 // Each test gets a folder of its own for the files it makes.
 class temp_dir_test : public ::testing::Test {
