@@ -229,6 +229,11 @@ TEST_F(ArtOptions, SeeThroughPixelsWithoutTheOptionAreTold) {
     }
     // With the option, nothing is told: colour 0 is what they are.
     EXPECT_EQ(pindrel({"--transparent", write_png("s.png", 16, 16, s.rgba, 4), "s"}).err, "");
+    // For the Game Boy Color, the colours they hide.
+    EXPECT_EQ(pindrel({"--cgb", write_png("c.png", 16, 16, s.rgba, 4), "c"}).err,
+              "(;^_^) Note: " + std::to_string(see_through) +
+                  " pixels are see-through (alpha below 255), converted as the colors they hide; "
+                  "--transparent makes them color 0.\n");
     // An RGB picture with a colour made see-through by a transparency chunk, written by hand.
     std::string rows;
     for (int y = 0; y < 8; ++y) {

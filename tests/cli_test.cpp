@@ -148,14 +148,21 @@ TEST_F(Cli, UndecodableFiles) {
     }
 }
 
+// The size is told first, with a note of the size the image has and the nearest whole tiles.
 TEST_F(Cli, SizeChecksComeInOrderBeforeTheColors) {
     const struct {
         int width;
         int height;
         const std::string& message;
+        std::string sizes; // the note's words after "the image is "
     } cases[] = {
-        {12, 8, width_message}, {12, 12, width_message}, {8, 12, height_message},
-        {1, 1, width_message},  {8, 7, height_message},  {9, 16, width_message},
+        {12, 8, width_message, "12x8 pixels: 8 or 16 wide"},
+        {12, 12, width_message, "12x12 pixels: 8 or 16 wide"},
+        {8, 12, height_message, "8x12 pixels: 8 or 16 high"},
+        {1, 1, width_message, "1x1 pixels: 8 wide"},
+        {8, 7, height_message, "8x7 pixels: 8 high"},
+        {9, 16, width_message, "9x16 pixels: 8 or 16 wide"},
+        {162, 8, width_message, "162x8 pixels: 160 or 168 wide"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -163,20 +170,77 @@ TEST_F(Cli, SizeChecksComeInOrderBeforeTheColors) {
         for (std::size_t i = 0; i < grey.size(); ++i) {
             grey[i] = static_cast<std::uint8_t>(i * 40); // many levels too: size is told first
         }
-        expect_failure(pindrel({write_png("odd.png", c.width, c.height, grey), "t"}), c.message);
+        expect_failure(pindrel({write_png("odd.png", c.width, c.height, grey), "t"}), c.message,
+                       "(;^_^) Note: the image is " + c.sizes + " would be whole tiles.\n");
     }
 }
 
+// More greys than four: how many, and where the first pixel of the fifth is, by its column and
+// row, with its grey; of see-through art, the opaque greys past three.
 TEST_F(Cli, TooManyColors) {
     bytes five = pattern(16, 8);
     five.back() = 1; // a fifth level in the very last pixel
-    expect_failure(pindrel({write_png("five.png", 16, 8, five), "t"}), colors_message);
+    expect_failure(pindrel({write_png("five.png", 16, 8, five), "t"}), colors_message,
+                   "(;^_^) Note: the image holds 5 greys; the fifth first appears at 15,7 (grey "
+                   "1).\n");
 
     bytes ramp(64);
     for (std::size_t i = 0; i < ramp.size(); ++i) {
-        ramp[i] = static_cast<std::uint8_t>(i);
+        ramp[i] = static_cast<std::uint8_t>(63 - i);
     }
-    expect_failure(pindrel({write_png("ramp.png", 8, 8, ramp), "t"}), colors_message);
+    expect_failure(pindrel({write_png("ramp.png", 8, 8, ramp), "t"}), colors_message,
+                   "(;^_^) Note: the image holds 64 greys; the fifth first appears at 4,0 (grey "
+                   "59).\n");
+
+    // Grey and alpha: the see-through pixels' greys are not counted.
+    bytes sprite;
+    for (int p = 0; p < 64; ++p) {
+        const bool clear = p < 8;
+        sprite.push_back(static_cast<std::uint8_t>(clear ? 7 : p < 40 ? 255 - p / 8 * 40 : 20));
+        sprite.push_back(clear ? 0 : 255);
+    }
+    expect_failure(pindrel({"--transparent", write_png("sprite.png", 8, 8, sprite, 2), "t"}),
+                   "(;^_^) Oopsie! The image has more than 3 opaque colors (color 0 is "
+                   "see-through).\n",
+                   "(;^_^) Note: the image holds 5 opaque greys; the fourth first appears at 0,4 "
+                   "(grey 95).\n");
+}
+
+// Colour art refused in greys says that the Game Boy Color converts it, where it does; where it
+// does not (a tile of more colours than a palette holds), the greys are told.
+TEST_F(Cli, ColourArtRefusedInGreysNamesTheGameBoyColor) {
+    const bytes colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0},
+                             {0, 255, 255}, {255, 0, 255}, {0, 0, 0}};
+    // Each tile of one colour, seven of them.
+    bytes seven;
+    for (int p = 0; p < 56 * 8; ++p) {
+        const auto& c = colours[p % 56 / 8];
+        seven.insert(seven.end(), c.begin(), c.end());
+    }
+    const std::string png = write_png("seven.png", 56, 8, seven, 3);
+    expect_failure(pindrel({png, "t"}), colors_message,
+                   "(;^_^) Note: it fits the Game Boy Color: --cgb converts it.\n");
+    EXPECT_EQ(pindrel({"--cgb", png, "t"}).exit_status, 0);
+    // With the options asked for, here a map: --cgb converts it with them.
+    expect_failure(pindrel({"--map", png, "t"}), colors_message,
+                   "(;^_^) Note: it fits the Game Boy Color: --cgb converts it.\n");
+    // One tile of the seven colours: no palette holds it.
+    bytes crowded;
+    for (int p = 0; p < 64; ++p) {
+        const auto& c = colours[p % 7];
+        crowded.insert(crowded.end(), c.begin(), c.end());
+    }
+    expect_failure(pindrel({write_png("crowded.png", 8, 8, crowded, 3), "t"}), colors_message,
+                   "(;^_^) Note: the image holds 7 greys; the fifth first appears at 4,0 (grey "
+                   "178).\n");
+    // Five greys in colour's clothes (each channel alike): no colour, the greys told.
+    bytes greys;
+    for (int p = 0; p < 64; ++p) {
+        greys.insert(greys.end(), 3, static_cast<std::uint8_t>(p % 5 * 60));
+    }
+    expect_failure(pindrel({write_png("greys.png", 8, 8, greys, 3), "t"}), colors_message,
+                   "(;^_^) Note: the image holds 5 greys; the fifth first appears at 4,0 (grey "
+                   "240).\n");
 }
 
 TEST_F(Cli, BlackAndWhiteExactText) {

@@ -496,6 +496,19 @@ TEST_F(Outputs, MisuseOfTheFilesAndTheHeadersNames) {
         }
         expect_misuse(r, c.message);
     }
+    // A value given as the next word: the note shows where it goes.
+    const std::string value_note = "(;^_^) Note: a value goes after =, as in ";
+    expect_misuse(pindrel({"--bank", "255", png}),
+                  "(;^_^) Oopsie! The option --bank needs a value.\n", value_note + "--bank=255.\n");
+    expect_misuse(pindrel({"--map", "--output", "out.c", png}),
+                  "(;^_^) Oopsie! The option --output needs a value.\n",
+                  value_note + "--output=out.c.\n");
+    for (const auto& args : {std::vector<std::string>{"--output=", "out.c", png},
+                             std::vector<std::string>{"--output", "--map", png},
+                             std::vector<std::string>{"--output", "--", png}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        expect_misuse(pindrel(args), "(;^_^) Oopsie! The option --output needs a value.\n", "");
+    }
     // The guard is made from the array's name, not the file's (a game's own title.h guards
     // with TITLE_H), and is never a name C reserves: no "_" and a capital first, no "__".
     for (const auto& [name, guard] :
@@ -518,6 +531,144 @@ TEST_F(Outputs, TheVersion) {
     EXPECT_EQ(r.out, "pindrel " PINDREL_VERSION " (stb_image " PINDREL_STB_VERSION ")\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_status, 0);
+}
+
+} // namespace
+
+namespace {
+
+class Identity : public Outputs {};
+
+// An output that is the image or the tileset, by any spelling or a hard link, is misuse, told
+// before anything is read or written: the input kept byte for byte, nothing made beside it.
+TEST_F(Identity, AnOutputNeverReplacesAnInput) {
+    const std::string png = write_png("hero.png", 8, 8, pattern(8, 8));
+    const std::string tileset = write_png("ts.png", 8, 8, pattern(8, 8));
+    const std::string level = write_png("level.png", 16, 8, pattern(16, 8));
+    fs::create_directory(path("sub"));
+    fs::create_hard_link(png, path("hard.png"));
+    const std::string kept_image = read(png);
+    const std::string kept_tileset = read(tileset);
+    const auto before = listing();
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    for (const std::string option : {"--output=", "--header=", "--tiles-file=", "--rom="}) {
+        for (const std::string& spelling :
+             {path("hero.png"), std::string("./hero.png"), std::string("sub/../hero.png"),
+              path("hard.png")}) {
+            SCOPED_TRACE(option + spelling);
+            expect_misuse(pindrel({option + spelling, "hero.png"}),
+                          "(;^_^) Oopsie! The option " + option + spelling +
+                              " names the image it converts, hero.png: an output never "
+                              "replaces an input.\n",
+                          "");
+            EXPECT_EQ(read(png), kept_image);
+            EXPECT_EQ(listing(), before);
+        }
+    }
+    for (const std::string option : {"--output=", "--map-file="}) {
+        SCOPED_TRACE(option);
+        expect_misuse(pindrel({"--map", "--tileset=ts.png", option + "./ts.png", "level.png"}),
+                      "(;^_^) Oopsie! The option " + option +
+                          "./ts.png names the tileset, ts.png: an output never replaces an "
+                          "input.\n");
+        EXPECT_EQ(read(tileset), kept_tileset);
+        EXPECT_EQ(listing(), before);
+    }
+    // Standard input has no path: an output of any name is no input.
+    const auto r = pindrel({"--output=hero.c", "-"}, {.input = kept_image});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(read(path("hero.c")), pindrel({png, "image_tiles"}).out);
+}
+
+// Two outputs that are one file, by any spelling, a hard link or a link, are misuse before
+// anything is written, whether the file is there or not yet.
+TEST_F(Identity, OneFileIsOneOutput) {
+    const std::string png = write_png("art.png", 8, 8, pattern(8, 8));
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    const auto same = [](const std::string& a, const std::string& b, const std::string& file) {
+        return "(;^_^) Oopsie! The options " + a + " and " + b + " name the same file, " + file +
+               ".\n";
+    };
+    expect_misuse(pindrel({"--output=y.c", "--header=./y.c", "art.png"}),
+                  same("--output", "--header", "y.c"));
+    fs::create_directory(path("sub"));
+    expect_misuse(pindrel({"--tiles-file=sub/../t.2bpp", "--rom=t.2bpp", "art.png"}),
+                  same("--tiles-file", "--rom", "sub/../t.2bpp"));
+    EXPECT_EQ(listing(), (std::set<std::string>{"art.png", "sub"}));
+    write_file("y.c", "kept");
+    fs::create_hard_link(path("y.c"), path("hard.c"));
+    expect_misuse(pindrel({"--output=y.c", "--header=hard.c", "art.png"}),
+                  same("--output", "--header", "y.c"));
+    if (!on_windows()) { // a link, made as POSIX makes it
+        fs::create_symlink("y.c", path("link.c"));
+        expect_misuse(pindrel({"--output=link.c", "--tiles-file=" + path("y.c"), "art.png"}),
+                      same("--output", "--tiles-file", "link.c"));
+        fs::create_symlink("none.c", path("dangling.c"));
+        expect_misuse(pindrel({"--output=none.c", "--header=dangling.c", "art.png"}),
+                      same("--output", "--header", "none.c"));
+    }
+    EXPECT_EQ(read(path("y.c")), "kept");
+    EXPECT_FALSE(fs::exists(path("none.c")));
+    // What is not a regular file may be named twice, by two spellings: both are written into.
+    if (!on_windows()) {
+        fs::create_symlink("/dev/null", path("null"));
+        const auto r = pindrel({"--output=/dev/null", "--header=" + path("null"), "art.png"});
+        EXPECT_EQ(r.exit_status, 0) << r.err;
+        EXPECT_TRUE(fs::is_symlink(path("null")));
+    }
+}
+
+// A link to a file not made yet is followed, as a shell's `>` follows it: the file is made, the
+// link kept.
+TEST_F(Identity, ALinkToAFileNotMadeYetMakesIt) {
+    if (on_windows()) {
+        GTEST_SKIP() << "links are POSIX's";
+    }
+    const std::string png = write_png("art.png", 8, 8, pattern(8, 8));
+    fs::create_directory(path("res"));
+    fs::create_symlink("res/real.c", path("lnk.c"));
+    fs::create_symlink("real.h", path("res/lnk.h"));
+    const auto r = pindrel({"--output=" + path("lnk.c"), "--header=" + path("res/lnk.h"), png});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(path("lnk.c")));
+    EXPECT_TRUE(fs::is_symlink(path("res/lnk.h")));
+    EXPECT_EQ(read(path("res/real.c")), pindrel({png}).out);
+    EXPECT_TRUE(read(path("res/real.h")).starts_with("#ifndef PINDREL_ART_TILES_H\n"));
+    EXPECT_EQ(listing(), (std::set<std::string>{"art.png", "lnk.c", "res"}));
+}
+
+// With a bank, the source's arrays together fit its 16 KB, or the run is refused, saying their
+// size, and writes nothing; without one, nothing changes.
+TEST_F(Identity, ABankHolds16KB) {
+    // One tile, white, and a map of 1023 x 16 cells: 16 + 16368 bytes, all a bank holds; of
+    // 2047 x 8 cells, 8 bytes more than it holds.
+    const std::string fits = write_png("fits.png", 8184, 128, bytes(8184 * 128, 255));
+    const std::string over = write_png("over.png", 16376, 64, bytes(16376 * 64, 255));
+    const auto r = pindrel({"--bank=3", "--map", "--output=" + path("fits.c"), fits});
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    expect_failure(pindrel({"--bank=255", "--map", "--output=" + path("over.c"), over}),
+                   "(;^_^) Oopsie! The arrays take 16392 bytes; a bank holds 16384 "
+                   "(--bank=255).\n",
+                   "");
+    EXPECT_FALSE(fs::exists(path("over.c")));
+    EXPECT_EQ(pindrel({"--map", "--output=" + path("over.c"), over}).exit_status, 0);
+    // The tables of a sheet and its palettes count at their types' sizes: a metasprite item
+    // four bytes, a pointer two, a colour two. 2048 frames of 8 x 8 in black and white, each a
+    // tile of the frame's number's low byte in its bits (that of 0, all white, is left out): 255
+    // tiles of 16 bytes; 2040 frames of an item and the end, 8 of the end alone; 2048 pointers;
+    // a palette of 4 colours.
+    bytes sheet(16384 * 8);
+    for (std::size_t p = 0; p < sheet.size(); ++p) {
+        const std::size_t x = p % 16384;
+        const std::size_t bit = (x % 8 + p / 16384) % 8;
+        sheet[p] = (x / 8 % 256 >> bit & 1) != 0 ? 0 : 255;
+    }
+    const std::string frames = write_png("frames.png", 16384, 8, sheet);
+    expect_failure(pindrel({"--bank=1", "--cgb", "--metasprites=8x8", frames}),
+                   "(;^_^) Oopsie! The arrays take " +
+                       std::to_string(255 * 16 + 2040 * 2 * 4 + 8 * 4 + 2048 * 2 + 4 * 2) +
+                       " bytes; a bank holds 16384 (--bank=1).\n",
+                   "");
 }
 
 } // namespace

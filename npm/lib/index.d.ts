@@ -22,7 +22,7 @@ export interface ConvertOptions {
   /** --1bpp: 1 bit a pixel, 8 bytes a tile. */
   oneBit?: boolean;
   /** --header: the header's text too (true: as if written to NAME.h; a string: its file's
-   *  name, which makes its include guard). */
+   *  name). */
   header?: boolean | string;
   /** --transparent: pixels of alpha 0 are colour 0, the opaque ones from colour 1. */
   transparent?: boolean;
@@ -95,6 +95,10 @@ export type ConvertResult =
       /** The command line's message, without its line feed; of bytes that are not an image,
        *  "Not an image pindrel can decode -> FILENAME", since nothing was opened. */
       message: string;
+      /** What the command line tells after the message, without its line feed, where it says
+       *  what to do: the size the image has, its greys and where the first too many is, or
+       *  that `cgb` converts it. */
+      note?: string;
     };
 
 /** The error of a rejected call: options the command line would not take; its message is the

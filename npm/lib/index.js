@@ -291,7 +291,9 @@ async function convert(given, options = {}) {
     throw misuse(err);
   }
   if (result.status !== 0) {
-    return { ok: false, status: result.status, message: line(err) };
+    // The message, and a note after it where there is one.
+    const [message, note] = line(err).split('\n');
+    return { ok: false, status: result.status, message, ...(note ? { note } : {}) };
   }
   return {
     ok: true,

@@ -369,7 +369,7 @@ problem check_files(const request& asked, const identifier& identify) {
         }
         const auto read = identify(input.path);
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (read && !read->special && regular(i) && *identities[i] == *read) {
+            if (read && regular(i) && *identities[i] == *read) {
                 return {input.what, std::string(files[i].option) + "=" + *files[i].path,
                         input.path};
             }
@@ -501,8 +501,10 @@ command parse_arguments(const std::vector<std::string>& args) {
         read_options(std::span(args).subspan(1, at - 1)); // the words before the image or "--"
     if (read.wrong) {
         problem wrong = read.wrong;
-        // `--bank 255`: the value given as the next word, which the message shows in its place.
-        if (wrong.what == misuse::needs_value && at < args.size() && args[at] != "--") {
+        // `--bank 255`: the last option's value given as the next word, which the note shows
+        // where it goes.
+        if (wrong.what == misuse::needs_value && args[at - 1] == wrong.subject &&
+            at < args.size() && args[at] != "--") {
             wrong.detail = args[at];
         }
         return misused(std::move(wrong));

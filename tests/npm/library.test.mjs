@@ -81,10 +81,45 @@ test('every image the project holds: the command line\'s bytes, message and stat
         assert.equal(seen.text, expected.out, what);
         assert.equal(seen.note, expected.err ? expected.err.replace(/\n$/, '') : undefined, what);
       } else {
+        // The message, and the note after it where there is one.
+        const [message, note] = expected.err.replace(/\n$/, '').split('\n');
         assert.equal(seen.ok, false, what);
-        assert.equal(seen.message, asTheLibrarySays(expected.err, bytes), what);
+        assert.equal(seen.message, asTheLibrarySays(message, bytes), what);
+        assert.equal(seen.note, note, what);
       }
     }
+  }
+});
+
+// A binary PPM of WIDTH x HEIGHT, each pixel's colour as `colour(x, y)` says: [r, g, b].
+function ppm(width, height, colour) {
+  const pixels = [];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      pixels.push(...colour(x, y));
+    }
+  }
+  return Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), Buffer.from(pixels)]);
+}
+
+test('a refusal says what to do as a note, the command line\'s line after its message', async () => {
+  const inks = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 0], [0, 0, 0]];
+  const cases = [
+    // Five colours, a tile each: the Game Boy Color takes it.
+    [ppm(40, 8, (x) => inks[Math.floor(x / 8)]), {}],
+    // Five greys, the fifth in the last pixel.
+    [ppm(8, 8, (x, y) => Array(3).fill(x + y === 14 ? 1 : [0, 85, 170, 255][x % 4])), {}],
+    [ppm(12, 8, () => [0, 0, 0]), {}],
+    [ppm(8, 8, () => [0, 0, 0]), { sprites: '8x16' }],
+  ];
+  for (const [bytes, options] of cases) {
+    const file = path.join(scratch, 'refused.ppm');
+    fs.writeFileSync(file, bytes);
+    const expected = commandLine(file, options.sprites ? ['--sprites=8x16'] : []);
+    const [message, note] = expected.err.replace(/\n$/, '').split('\n');
+    assert.match(note, /^\(;\^_\^\) Note: /);
+    assert.deepEqual(await convert(bytes, { fileName: 'refused.ppm', ...options }),
+      { ok: false, status: 1, message, note });
   }
 });
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Banked sources in SDCC for the Game Boy, with stand-ins for GBDK's bank macros as GBDK defines
 # them: each form compiles with no warning, its arrays in the bank asked for (the object file's
-# area _CODE_N) and its reference recording that bank (___bank_NAME); the README's banked
-# program, after the command its comment gives, compiles from the header alone and links.
+# area _CODE_N), as many bytes as its header's declarations take at the sizes of their types (what
+# the tool holds to a bank's 16 KB), and its reference recording that bank (___bank_NAME); the
+# README's banked program, after the command its comment gives, compiles from the header alone
+# and links.
 #   sdcc_banks.sh PINDREL README
 source "$(dirname "$0")/common.sh"
 pindrel="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -23,11 +25,23 @@ H
 printf '#include <stdint.h>\nvolatile uint8_t _current_bank;\nvoid set_bkg_data(uint8_t a, uint8_t b, const uint8_t *c) { (void)a; (void)b; (void)c; }\nvoid set_bkg_tiles(uint8_t a, uint8_t b, uint8_t c, uint8_t d, const uint8_t *e) { (void)a; (void)b; (void)c; (void)d; (void)e; }\n' >"$scratch/stand_ins.c"
 write_scene "$scratch/res/title.png" 255 170 85 0
 write_pgm 32 16 "$scratch/sheet.pgm"
+write_colour_scene "$scratch/colour.ppm"
 
 compile() { # compile FILE.c: with no warning
     (cd "$scratch" && sdcc -msm83 -I. -c "$1" -o "${1%.c}.rel" 2>warnings) ||
         fail "sdcc rejected $1: $(cat "$scratch/warnings")"
     [ ! -s "$scratch/warnings" ] || fail "sdcc warned on $1: $(cat "$scratch/warnings")"
+}
+# declared_bytes FILE.h: the bytes of the arrays it declares, at the sizes of their types on the
+# Game Boy: a byte, a metasprite_t's four, a pointer's two, a palette colour's two.
+declared_bytes() {
+    sed -n 's/^extern \(.*\) [A-Za-z_0-9]*\[\([0-9]*\)\];$/\1 \2/p' "$1" | awk '
+        /^const unsigned char / { n += $NF; next }
+        /^const metasprite_t\* const / { n += 2 * $NF; next }
+        /^const metasprite_t / { n += 4 * $NF; next }
+        /^const palette_color_t / { n += 2 * $NF; next }
+        { print "unknown type: " $0 > "/dev/stderr"; exit 1 }
+        END { print n }'
 }
 # in_bank FILE.rel N NAME: the arrays in bank N's area, and NAME's reference its number.
 in_bank() {
@@ -37,7 +51,8 @@ in_bank() {
 }
 
 n=0
-for form in "1 --map" "7 --1bpp DUO" "255 --map --first-tile=96" "3 --metasprites=16x16 --flips SHEET"; do
+for form in "1 --map" "7 --1bpp DUO" "255 --map --first-tile=96" "3 --metasprites=16x16 --flips SHEET" \
+    "4 --cgb --map --flips COLOUR" "5 --cgb --metasprites=16x16 SHEET"; do
     read -r bank options <<<"$form"
     image="$scratch/res/title.png"
     case "$options" in
@@ -45,6 +60,7 @@ for form in "1 --map" "7 --1bpp DUO" "255 --map --first-tile=96" "3 --metasprite
         printf 'P5\n16 16\n255\n' >"$image"
         LC_ALL=C awk 'BEGIN { for (p = 0; p < 256; p++) printf "%c", (p * 7 % 11 < 5) ? 255 : 0 }' >>"$image" ;;
     *SHEET) image="$scratch/sheet.pgm"; options=${options% SHEET} ;;
+    *COLOUR) image="$scratch/colour.ppm"; options=${options% COLOUR} ;;
     esac
     n=$((n + 1))
     # shellcheck disable=SC2086 # the options are words
@@ -54,6 +70,10 @@ for form in "1 --map" "7 --1bpp DUO" "255 --map --first-tile=96" "3 --metasprite
     compile "form$n.c"
     compile "both$n.c"
     in_bank "form$n.rel" "$bank" "form${n}_tiles"
+    area=$(sed -n "s/^A _CODE_$bank size \([0-9A-F]*\) .*/\1/p" "$scratch/form$n.rel")
+    declared=$(declared_bytes "$scratch/form$n.h")
+    [ "$((16#$area))" -eq "$declared" ] ||
+        fail "form $n: bank $bank holds $((16#$area)) bytes, the header declares $declared"
 done
 
 # The README's program, after the command in its comment.

@@ -150,6 +150,25 @@ C
         fail "the $screen screen drawn back from the tileset and its own tiles differs from it"
 done
 grep -q '^#define TITLE_TILES_COUNT [1-9]' "$scratch/title.h" || fail "the screen has no tiles of its own"
+# A game's own title.h, with the guard such a header has, beside the one made as res/title.h:
+# both are included, and each declares what it should.
+mkdir -p "$scratch/res"
+"$pindrel" --map "--header=$scratch/res/title.h" "$scratch/title.pgm" >"$scratch/res/title.c" ||
+    fail "pindrel: res/title.h"
+cat >"$scratch/title.h" <<'H'
+#ifndef TITLE_H
+#define TITLE_H
+void show_title(void);
+#endif
+H
+cat >"$scratch/own.c" <<'C'
+#include "title.h"
+#include "res/title.h"
+void show_title(void) {
+    typedef char declared[sizeof title_map == TITLE_MAP_WIDTH * TITLE_MAP_HEIGHT ? 1 : -1];
+}
+C
+sdcc_compile own.c
 [ "$(grep -c '^#define SET_TILES_COUNT' "$scratch/set.h")" = 1 ] || fail "no tileset count"
 
-echo "sdcc -msm83: scenes from the header alone, linked with their sources, with no warning; drawn back through their maps, each is its image; two screens on one tileset, likewise"
+echo "sdcc -msm83: scenes from the header alone, linked with their sources, with no warning; drawn back through their maps, each is its image; two screens on one tileset, likewise; a game's own title.h beside res/title.h"
