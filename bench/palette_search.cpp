@@ -67,7 +67,7 @@ std::vector<colour_set> family(int kind) {
 void fewest_palettes(benchmark::State& state) {
     const auto sets = family(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pindrel::fewest_palettes(sets, 4));
+        benchmark::DoNotOptimize(pindrel::fewest_palettes({sets, 4}));
     }
 }
 BENCHMARK(fewest_palettes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);

@@ -289,7 +289,15 @@ TEST_F(ArtOptions, MisuseOfTheirOptions) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--transparent=yes", png}, "(;^_^) Oopsie! The option --transparent takes no value.\n"},
+        {{"--transparent=yes", png},
+         "(;^_^) Oopsie! The option --transparent=yes takes a color, #RRGGBB (or no value: alpha "
+         "0).\n"},
+        {{"--transparent=#12345", png},
+         "(;^_^) Oopsie! The option --transparent=#12345 takes a color, #RRGGBB (or no value: "
+         "alpha 0).\n"},
+        {{"--transparent=#12345G", png},
+         "(;^_^) Oopsie! The option --transparent=#12345G takes a color, #RRGGBB (or no value: "
+         "alpha 0).\n"},
         {{"--greys", png}, "(;^_^) Oopsie! The option --greys needs a value.\n"},
         {{"--greys=", png}, "(;^_^) Oopsie! The option --greys=" + list_message},
         {{"--greys=1,1", png}, "(;^_^) Oopsie! The option --greys=1,1" + list_message},

@@ -113,10 +113,15 @@ TEST(Palettes, TheFewestOnRandomFamilies) {
             f.push_back(s);
         }
         SCOPED_TRACE(trial);
-        const auto found = pindrel::fewest_palettes(sets_of(f), room);
-        ASSERT_TRUE(found.finished);
-        EXPECT_EQ(found.palettes.size(), brute_force(f, room));
-        expect_holds(f, found, room);
+        const auto found = pindrel::fewest_palettes({sets_of(f), room});
+        const std::size_t fewest = brute_force(f, room);
+        EXPECT_EQ(found.fewest_found, fewest);
+        EXPECT_TRUE(found.proved());
+        if (fewest <= 8) {
+            ASSERT_TRUE(found.found);
+            EXPECT_EQ(found.palettes.size(), fewest);
+            expect_holds(f, found, room);
+        }
     }
 }
 
@@ -138,8 +143,8 @@ TEST(Palettes, WhereFirstFitNeedsMoreThanThereAre) {
     // A palette holds sets of one copy alone (two copies' sets are 6 colours), so 4 x 2.
     EXPECT_EQ(first_fit(four, 4, false), 12u);
     EXPECT_EQ(first_fit(four, 4, true), 12u);
-    const auto found = pindrel::fewest_palettes(sets_of(four), 4);
-    ASSERT_TRUE(found.finished);
+    const auto found = pindrel::fewest_palettes({sets_of(four), 4});
+    ASSERT_TRUE(found.found && found.proved());
     EXPECT_EQ(found.palettes.size(), 8u);
     expect_holds(four, found, 4);
 }
@@ -147,14 +152,15 @@ TEST(Palettes, WhereFirstFitNeedsMoreThanThereAre) {
 // Subsets go where their sets go; a full palette's set shares it with none but them.
 TEST(Palettes, SubsetsAndFullSets) {
     const family f = {{1}, {1, 2}, {1, 2, 3, 4}, {5, 6, 7, 8}, {5}, {9}, {2, 3}};
-    const auto found = pindrel::fewest_palettes(sets_of(f), 4);
-    ASSERT_TRUE(found.finished);
+    const auto found = pindrel::fewest_palettes({sets_of(f), 4});
+    ASSERT_TRUE(found.found && found.proved());
     EXPECT_EQ(found.palettes.size(), 3u);
     expect_holds(f, found, 4);
     EXPECT_EQ(pindrel::maximal_sets(sets_of(f)).size(), 3u) << "{1,2,3,4}, {5,6,7,8}, {9}";
 }
 
-// Out of steps, the search says so, and the least it claims is no more than the truth.
+// Out of steps, the search keeps the best grouping it found, and never claims more than it
+// proved.
 TEST(Palettes, ASearchOutOfStepsSaysSo) {
     std::mt19937 random(11);
     family f;
@@ -165,13 +171,12 @@ TEST(Palettes, ASearchOutOfStepsSaysSo) {
         }
         f.push_back(s);
     }
-    const auto cut_short = pindrel::fewest_palettes(sets_of(f), 4, 50);
-    EXPECT_FALSE(cut_short.finished);
-    EXPECT_TRUE(cut_short.palettes.empty());
-    const auto whole = pindrel::fewest_palettes(sets_of(f), 4);
-    if (whole.finished) {
-        EXPECT_LE(cut_short.at_least, whole.palettes.size());
-    }
+    const auto sets = sets_of(f);
+    const auto cut_short = pindrel::fewest_palettes({sets, 4, {}, {}, 64, 50});
+    EXPECT_FALSE(cut_short.proved());
+    const auto whole = pindrel::fewest_palettes({sets, 4, {}, {}, 64});
+    EXPECT_LE(cut_short.at_least, whole.fewest_found);
+    EXPECT_GE(cut_short.fewest_found, whole.fewest_found);
     EXPECT_GE(cut_short.at_least, 8u) << "30 colours need 8 palettes of 4 at least";
 }
 

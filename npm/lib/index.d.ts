@@ -24,8 +24,9 @@ export interface ConvertOptions {
   /** --header: the header's text too (true: as if written to NAME.h; a string: its file's
    *  name). */
   header?: boolean | string;
-  /** --transparent: pixels of alpha 0 are colour 0, the opaque ones from colour 1. */
-  transparent?: boolean;
+  /** --transparent: pixels of alpha 0 are colour 0, the opaque ones from colour 1; a colour,
+   *  '#RRGGBB', makes its pixels see-through too (--transparent=#RRGGBB: a key colour). */
+  transparent?: boolean | `#${string}`;
   /** --greys=G0,G1,...: colour n is grey Gn. */
   greys?: number[];
   /** --tileset: an image whose distinct tiles a map numbers first (with map). */
@@ -42,6 +43,14 @@ export interface ConvertOptions {
   /** --cgb: the Game Boy Color: each tile through one of at most 8 palettes of 4 colours, the
    *  fewest there can be; `palettes` and `attributes` in the result. */
   cgb?: boolean;
+  /** --palettes=FILE: with cgb, palettes to use first, each exactly as given (entry 0 first):
+   *  the raw bytes `palettes` gives (two a colour, little-endian, four a palette), an image a
+   *  palette a row of 4 pixels, or a list of palettes, each a list of up to 4 colours
+   *  ('#RRGGBB', or 15-bit numbers as the hardware holds them; black past the last). */
+  palettes?: ImageBytes | { bytes: ImageBytes; fileName?: string } | Array<Array<`#${string}` | number>>;
+  /** --palette-base=N: with cgb, the image's palettes numbered from N (0 to 7), where the program
+   *  loads them. */
+  paletteBase?: number;
   /** --rom: a Game Boy ROM that shows the conversion too, as `rom` in the result. */
   rom?: boolean;
 }
@@ -61,8 +70,10 @@ export type ConvertResult =
       ok: true;
       status: 0;
       message: '';
-      /** What the command line tells on standard error beside a conversion, without its line
-       *  feed: how many pixels are see-through, where `transparent` does not make them colour 0. */
+      /** What the command line tells on standard error beside a conversion, without its last
+       *  line feed: how many pixels are see-through, where `transparent` does not make them
+       *  colour 0; with cgb, a sprite sheet's pixels of colour 0, which sprites do not draw, and
+       *  the palettes the search found where it could not prove them the fewest. */
       note?: string;
       /** The C source, as the command line writes it. */
       text: string;

@@ -64,7 +64,7 @@ const known = {
   sprites: { word: '--sprites', type: 'text' },
   oneBit: { word: '--1bpp', type: 'flag' },
   header: { word: '--header', type: 'name' },
-  transparent: { word: '--transparent', type: 'flag' },
+  transparent: { word: '--transparent', type: 'key' },
   greys: { word: '--greys', type: 'greys' },
   tileset: { word: '--tileset', type: 'bytes' },
   metasprites: { word: '--metasprites', type: 'text' },
@@ -72,6 +72,8 @@ const known = {
   flips: { word: '--flips', type: 'flag' },
   bank: { word: '--bank', type: 'number' },
   cgb: { word: '--cgb', type: 'flag' },
+  palettes: { word: '--palettes', type: 'palettes' },
+  paletteBase: { word: '--palette-base', type: 'number' },
   rom: { type: 'flag' },
 };
 // What each type takes, as the messages say it.
@@ -83,6 +85,8 @@ const takes = {
   pair: 'two numbers, [X, Y]',
   greys: 'an array of greys (numbers)',
   bytes: 'the bytes of an image, or { bytes, fileName }',
+  key: "true, false or a colour, '#RRGGBB'",
+  palettes: "the bytes of palettes (raw, or an image), or { bytes, fileName }, or a list of palettes, each a list of up to 4 colours ('#RRGGBB', or 15-bit numbers)",
 };
 const whole = (value) => Number.isInteger(value);
 const fits = {
@@ -94,7 +98,33 @@ const fits = {
   greys: (value) => Array.isArray(value) && value.every(whole),
   bytes: (value) => bytesOf(value) !== null || (value !== null && typeof value === 'object' &&
     bytesOf(value.bytes) !== null && (value.fileName === undefined || typeof value.fileName === 'string')),
+  key: (value) => typeof value === 'boolean' || (typeof value === 'string' && /^#[0-9a-fA-F]{6}$/.test(value)),
+  palettes: (value) => fits.bytes(value) || (Array.isArray(value) && value.every((palette) =>
+    Array.isArray(palette) && palette.length >= 1 && palette.length <= 4 &&
+    palette.every((colour) => colourOf(colour) !== null))),
 };
+
+// A colour of a palette given as a list: '#RRGGBB' (its top 5 bits a channel, as the tool takes
+// colours), or a 15-bit number as the hardware holds it; null for anything else.
+function colourOf(value) {
+  if (typeof value === 'string' && /^#[0-9a-fA-F]{6}$/.test(value)) {
+    const [r, g, b] = [1, 3, 5].map((at) => parseInt(value.slice(at, at + 2), 16) >> 3);
+    return r | g << 5 | b << 10;
+  }
+  return Number.isInteger(value) && value >= 0 && value <= 0x7FFF ? value : null;
+}
+
+// Palettes given as a list, as the raw bytes --palettes-file writes: two a colour,
+// little-endian, four colours a palette (black where a palette lists fewer).
+function paletteBytes(palettes) {
+  const bytes = new Uint8Array(8 * palettes.length);
+  palettes.forEach((palette, p) => palette.forEach((colour, e) => {
+    const value = colourOf(colour);
+    bytes[8 * p + 2 * e] = value & 255;
+    bytes[8 * p + 2 * e + 1] = value >> 8;
+  }));
+  return bytes;
+}
 
 // The command line's words in a message made the library's names: `--first-tile=300` is
 // firstTile, `--1bpp` oneBit.
@@ -141,10 +171,13 @@ function wordsOf(given) {
   if (set('sprites')) {
     words.push(`--sprites=${given.sprites}`);
   }
-  for (const key of ['oneBit', 'transparent', 'cgb']) {
+  for (const key of ['oneBit', 'cgb']) {
     if (set(key)) {
       words.push(known[key].word);
     }
+  }
+  if (set('transparent')) {
+    words.push(given.transparent === true ? '--transparent' : `--transparent=${given.transparent}`);
   }
   if (set('greys')) {
     words.push(`--greys=${given.greys.join(',')}`);
@@ -161,6 +194,16 @@ function wordsOf(given) {
   if (set('bank')) {
     words.push(`--bank=${given.bank}`);
   }
+  if (set('paletteBase')) {
+    words.push(`--palette-base=${given.paletteBase}`);
+  }
+  let palettes = null;
+  if (set('palettes')) {
+    const listed = Array.isArray(given.palettes);
+    const direct = listed ? paletteBytes(given.palettes) : bytesOf(given.palettes);
+    palettes = direct ?? bytesOf(given.palettes.bytes);
+    words.push(`--palettes=${direct ? 'palettes.pal' : given.palettes.fileName ?? 'palettes.pal'}`);
+  }
   let tileset = null;
   if (set('tileset')) {
     const direct = bytesOf(given.tileset);
@@ -168,7 +211,7 @@ function wordsOf(given) {
       : { bytes: bytesOf(given.tileset.bytes), fileName: given.tileset.fileName ?? 'tileset' };
     words.push(`--tileset=${tileset.fileName}`);
   }
-  return { words, tileset };
+  return { words, tileset, palettes };
 }
 
 const encoder = new TextEncoder();
@@ -199,7 +242,7 @@ function framesOf(exports, result) {
 
 // One conversion in a module instance of its own, the decoding watched for `clock(rules)`
 // milliseconds: what the host's run says of it, and what was written.
-function attempt(module, bytes, options, words, tileset, clock) {
+function attempt(module, bytes, options, words, tileset, palettes, clock) {
   // What the module writes, as text: ASCII (the arrays, and names that are C identifiers) but
   // for a message's path, which is UTF-8.
   const output = { 1: [], 2: [] };
@@ -234,7 +277,8 @@ function attempt(module, bytes, options, words, tileset, clock) {
     const file = encoder.encode(options.fileName ?? '-');
     const given = encoder.encode(words.map((word) => `${word}\0`).join(''));
     const result = exports.pindrel_convert(place(bytes), bytes.length, place(file), file.length,
-      place(given), given.length, tileset ? place(tileset.bytes) : 0, tileset ? tileset.bytes.length : 0);
+      place(given), given.length, tileset ? place(tileset.bytes) : 0, tileset ? tileset.bytes.length : 0,
+      palettes ? place(palettes) : 0, palettes ? palettes.length : 0);
     const name = encoder.encode(options.name ?? text(exports.pindrel_default_name(result)));
     const header = options.header === undefined || options.header === false ? new Uint8Array()
       : encoder.encode(options.header === true ? `${options.name ?? text(exports.pindrel_default_name(result))}.h`
@@ -271,11 +315,11 @@ async function convert(given, options = {}) {
   if (options === null || typeof options !== 'object') {
     throw new TypeError('convert(bytes, options): options is an object');
   }
-  const { words, tileset } = wordsOf(options);
+  const { words, tileset, palettes } = wordsOf(options);
   const module = await compiled();
   let done = null;
   for (let times = 1; done === null || done.ending.again; times *= 2) {
-    done = attempt(module, bytes, options, words, tileset, (rules) => rules.milliseconds * times);
+    done = attempt(module, bytes, options, words, tileset, palettes, (rules) => rules.milliseconds * times);
   }
   const { ending, out, err } = done;
   const line = (text) => text.replace(/\n$/, '');

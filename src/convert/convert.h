@@ -3,6 +3,7 @@
 // it, the fuzzers feed it any bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,12 @@ struct conversion_options {
     // map, its tiles in two banks, and with `flips` a mirrored tile that tile, flipped.
     bool cgb = false;
     bool flips = false;
+    // With `transparent`: pixels of this colour are see-through as alpha 0 is (for the Game Boy
+    // Color, those of its colour; in grey, those of its grey).
+    std::optional<std::array<std::uint8_t, 3>> key;
+    // For the Game Boy Color: the image's palettes are numbered from this one (0 to 7) in its
+    // attributes and its sprites' properties, where the program loads them.
+    unsigned palette_base = 0;
 };
 
 struct conversion {
@@ -54,7 +61,11 @@ struct conversion {
         crowded_tile,               // with `cgb`: a tile (`pixel` its top left) of more colours
                                     // than a palette holds (`colour_count`)
         too_many_palettes,          // with `cgb`: more than 8 (`palettes_needed`, `proved`)
-        palettes_unfound,           // with `cgb`: the search ran out before it found the fewest
+        palettes_unfound,           // with `cgb`: the search ran out before it found 8 or fewer
+        palettes_refused,           // the palettes given are not palettes (`palettes_reason`:
+                                    // the decoder's, where it could not read them)
+        fits_no_palette,            // a tile (`pixel`) fits none of the palettes given, and
+                                    // there is no room for another
     };
     outcome what = outcome::refused;
     refusal reason = refusal::none;
@@ -91,7 +102,11 @@ struct conversion {
     int colour_count = 0; // a crowded tile's colours; of too many greys, the image's greys
     int palette_room = 4; // the colours a palette holds besides see-through colour 0
     std::size_t palettes_needed = 0;
-    bool proved = true;
+    bool proved = true; // converted: the palettes are the fewest (else `palettes_needed` at least)
+    refusal palettes_reason = refusal::none;
+    // Sprites of the Game Boy Color, of opaque art: the pixels of colour 0, which a sprite does
+    // not draw.
+    std::uint64_t undrawn = 0;
     // Refused for more greys than the colours hold (too_many_colors, too_many_opaque_colors):
     // how many the image holds (`colour_count`), the first pixel of the first grey past them
     // (`pixel`), and whether, having colour, the Game Boy Color takes it as it is (--cgb).
@@ -119,8 +134,11 @@ struct conversion {
 // `load` says how to decode: in which box, if any (decode/load.h). With `tileset`, the bytes of
 // an image whose distinct tiles a map numbers first (`options.map`), converted with the same
 // options, and decoded in the same box.
+// With `palettes`, the bytes of palettes to use first (the Game Boy Color): raw, as
+// --palettes-file writes them, or an image, each row of 4 pixels a palette.
 conversion convert_image(std::span<const std::uint8_t> bytes,
                          const conversion_options& options = {}, const load_options& load = {},
-                         std::optional<std::span<const std::uint8_t>> tileset = std::nullopt);
+                         std::optional<std::span<const std::uint8_t>> tileset = std::nullopt,
+                         std::optional<std::span<const std::uint8_t>> palettes = std::nullopt);
 
 } // namespace pindrel

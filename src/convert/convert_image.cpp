@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "prescan/prescan.h"
+
 namespace pindrel {
 
 namespace {
@@ -99,43 +101,72 @@ std::optional<unit_colours> units_of(const grey_image& image, const conversion_o
     return units;
 }
 
-// The palettes of the units, `kept` first (a tileset's), then the fewest more that hold the
-// units' colours that those do not; and each unit's. Where more than 8 are needed, or the
-// search ran out, `result` says so.
+// The palettes of the units: those `there` first (given, or a tileset's, whose own may take
+// more colours where they have room), then the fewest more that hold the units' colours that
+// those do not; and each unit's. Where more than 8 are needed (from the palette base), or none
+// was found within the search's steps, or a unit fits none given and none can be added,
+// `result` says so.
 std::optional<colour_plan> plan_of(const grey_image& image, const unit_colours& units,
                                    const conversion_options& options,
-                                   std::span<const gbc_palette> kept, conversion& result) {
-    const auto held = [&kept](const colour_set& set) {
-        return std::any_of(kept.begin(), kept.end(), [&set](const gbc_palette& p) {
-            const auto begin = p.entries.begin() + p.first;
-            return std::all_of(set.colours.begin(), set.colours.begin() + set.count,
-                               [&](gbc_colour c) {
-                                   return std::find(begin, begin + p.count, c) != begin + p.count;
-                               });
-        });
-    };
-    std::vector<colour_set> wanted;
-    for (const auto& set : units.sets) {
-        if (!held(set)) {
-            wanted.push_back(set);
+                                   std::span<const gbc_palette> there, conversion& result) {
+    const std::size_t most = 8 - options.palette_base;
+    std::vector<colour_set> given;
+    std::vector<colour_set> open;
+    for (const auto& p : there) {
+        (p.given ? given : open).push_back(colours_of(p));
+    }
+    const palette_grouping groups =
+        fewest_palettes({units.sets, palette_room(options), given, open, most});
+    result.palettes_needed = groups.found ? groups.at_least : std::max(groups.at_least, there.size());
+    result.proved = groups.proved();
+    if (!groups.found && there.size() >= most) {
+        // No room for another: the first unit that the palettes there cannot hold.
+        for (std::size_t u = 0; u < units.sets.size(); ++u) {
+            const colour_set& set = units.sets[u];
+            const bool held = std::any_of(there.begin(), there.end(), [&](const gbc_palette& p) {
+                const colour_set own = colours_of(p);
+                std::array<gbc_colour, 8> both{};
+                const auto end =
+                    std::set_union(own.colours.begin(), own.colours.begin() + own.count,
+                                   set.colours.begin(), set.colours.begin() + set.count, both.begin());
+                const auto size = end - both.begin();
+                return size == own.count || (!p.given && size <= palette_room(options));
+            });
+            if (!held) {
+                const auto width = static_cast<std::size_t>(image.width);
+                refuse(result, outcome::fits_no_palette,
+                       u / units.across * static_cast<std::size_t>(units.unit_height) * width +
+                           u % units.across * 8);
+                return std::nullopt;
+            }
         }
     }
-    const palette_grouping groups = fewest_palettes(wanted, palette_room(options));
-    const std::size_t needed = kept.size() + (groups.finished ? groups.palettes.size() : groups.at_least);
-    if (needed > 8) {
-        refuse(result, outcome::too_many_palettes);
-        result.palettes_needed = needed;
-        result.proved = groups.finished;
+    if (!groups.found) {
+        if (groups.proved() || groups.at_least > most) {
+            refuse(result, outcome::too_many_palettes);
+            result.palettes_needed =
+                groups.proved() ? groups.fewest_found : std::max(groups.at_least, most + 1);
+        } else {
+            refuse(result, outcome::palettes_unfound);
+        }
         return std::nullopt;
     }
-    if (!groups.finished) {
-        refuse(result, outcome::palettes_unfound);
-        result.palettes_needed = needed;
-        return std::nullopt;
+    // The palettes there as they are, the open ones with the colours that joined them.
+    std::vector<gbc_palette> palettes(there.begin(), there.end());
+    for (std::size_t p = 0, o = 0; p < palettes.size(); ++p) {
+        if (!palettes[p].given) {
+            palettes[p] = completed(palettes[p], groups.open[o++]);
+        }
     }
-    return plan_colours(image, units, groups.palettes, kept,
-                        static_cast<std::uint8_t>(options.transparent ? 1 : 0), options.map,
-                        options.flips);
+    std::vector<colour_set> added = groups.palettes;
+    if (palettes.empty() && added.empty()) {
+        added.emplace_back(); // every tile see-through: one palette, for their attributes
+    }
+    auto plan = plan_colours(image, units, palettes, added,
+                             static_cast<std::uint8_t>(options.transparent ? 1 : 0), options.map,
+                             options.flips);
+    plan.base = static_cast<std::uint8_t>(options.palette_base);
+    return plan;
 }
 
 // How a map numbers its tiles with the options: for the Game Boy Color, in two banks, and
@@ -144,14 +175,42 @@ map_numbering numbering_of(const conversion_options& options) {
     return {options.first_tile, options.cgb && options.flips, options.cgb};
 }
 
+// With a key colour, its pixels are see-through, as those of alpha 0 are: for the Game Boy
+// Color, those of its colour; in grey, those of its grey.
+void key_made_see_through(decoded_image& picture, const conversion_options& options) {
+    if (!options.key) {
+        return;
+    }
+    const auto [red, green, blue] = *options.key;
+    auto& alpha = picture.alpha_values;
+    if (alpha.empty()) {
+        alpha.assign(picture.grey().size(), 255);
+    }
+    const auto colours = picture.colours();
+    if (!colours.empty()) {
+        const auto key = static_cast<gbc_colour>(red >> 3 | (green >> 3) << 5 | (blue >> 3) << 10);
+        for (std::size_t p = 0; p < colours.size(); ++p) {
+            alpha[p] = colours[p] == key ? 0 : alpha[p];
+        }
+    } else {
+        const auto key = static_cast<std::uint8_t>((red * 77 + green * 150 + blue * 29) >> 8);
+        const auto grey = picture.grey();
+        for (std::size_t p = 0; p < grey.size(); ++p) {
+            alpha[p] = grey[p] == key ? 0 : alpha[p];
+        }
+    }
+}
+
 // A decoded tileset's own conversion: its distinct tiles, numbered from the first tile (and for
-// the Game Boy Color, its palettes).
-std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_options& options) {
+// the Game Boy Color, its palettes, those given first).
+std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_options& options,
+                                       std::span<const gbc_palette> given) {
     auto set = std::make_shared<conversion>();
     if (!decoded.image) {
         set->reason = decoded.reason;
         return set;
     }
+    key_made_see_through(*decoded.image, options);
     set->picture = std::move(decoded.image);
     const grey_image image = set->image();
     if (!fits(image, options, *set)) {
@@ -161,7 +220,7 @@ std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_o
     std::optional<colour_rule> rule;
     if (options.cgb) {
         const auto units = units_of(image, options, *set);
-        plan = units ? plan_of(image, *units, options, {}, *set) : std::nullopt;
+        plan = units ? plan_of(image, *units, options, given, *set) : std::nullopt;
         if (!plan) {
             return set;
         }
@@ -217,9 +276,11 @@ conversion cut_into_metasprites(conversion result, const colour_rule& rule,
 // tileset's, where there is one.
 conversion convert_decoded(std::optional<decoded_image> picture,
                            std::optional<decode_result> tileset,
-                           const conversion_options& options) {
+                           const conversion_options& options,
+                           std::span<const gbc_palette> given = {}) {
     conversion result;
     if (picture) {
+        key_made_see_through(*picture, options);
         result.picture = std::move(picture);
         if (!options.transparent) { // seen, not counted
             result.alpha_seen = std::move(result.picture->alpha_values);
@@ -246,25 +307,30 @@ conversion convert_decoded(std::optional<decoded_image> picture,
         }
     }
     std::vector<std::uint8_t> known;
-    std::span<const gbc_palette> kept;
+    std::span<const gbc_palette> there = given;
     if (tileset) {
-        result.tileset = tileset_of(std::move(*tileset), options);
+        result.tileset = tileset_of(std::move(*tileset), options, given);
         if (result.tileset->what != outcome::converted) {
             result.what = outcome::tileset_refused;
             return result;
         }
         known = result.tileset->tiles;
-        kept = result.tileset->palettes;
+        there = result.tileset->palettes;
         result.tileset_tiles = known.size() / options.form.tile_size();
     }
     std::optional<colour_plan> plan;
     if (units) {
-        plan = plan_of(image, *units, options, kept, result);
+        plan = plan_of(image, *units, options, there, result);
         if (!plan) {
             return result;
         }
         rule = colour_rule{{}, false, 0, &*plan};
         result.palettes = plan->palettes;
+        // Sprites draw no pixel of colour 0: of opaque art, those are lost.
+        const bool sprites = options.metasprites || options.form.tall_sprites;
+        if (sprites && !options.transparent && result.alpha_seen.empty()) {
+            result.undrawn = pixels_of_colour_zero(image, *plan);
+        }
     }
     if (options.metasprites) {
         return cut_into_metasprites(std::move(result), *rule, options);
@@ -290,7 +356,7 @@ conversion convert_decoded(std::optional<decoded_image> picture,
         // Each cell's attributes: its palette, and the bank and flips its tile is drawn with.
         result.attributes = std::move(mapped.cell_bits);
         for (std::size_t cell = 0; cell < result.attributes.size(); ++cell) {
-            result.attributes[cell] |= plan->unit_palette[cell];
+            result.attributes[cell] |= static_cast<std::uint8_t>(plan->base + plan->unit_palette[cell]);
         }
     }
     return result;
@@ -312,14 +378,37 @@ bool too_many_greys(const decoded_image& picture, const conversion_options& opti
            scratch.what == outcome::too_many_opaque_colors;
 }
 
+// The palettes given, as raw bytes or a decoded image (a row of 4 pixels a palette, at most 8);
+// none where they are neither.
+std::optional<std::vector<gbc_palette>> palettes_given(std::span<const std::uint8_t> bytes,
+                                                       const decoded_image* picture,
+                                                       const conversion_options& options) {
+    const auto first = static_cast<std::uint8_t>(options.transparent ? 1 : 0);
+    if (!picture) {
+        const auto colours = raw_palette_colours(bytes);
+        return colours ? std::optional(given_palettes(*colours, first)) : std::nullopt;
+    }
+    if (picture->width != 4 || picture->height > 8) {
+        return std::nullopt;
+    }
+    return given_palettes(picture->colours(), first);
+}
+
 } // namespace
 
 conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_options& options,
                          const load_options& load,
-                         std::optional<std::span<const std::uint8_t>> tileset) {
+                         std::optional<std::span<const std::uint8_t>> tileset,
+                         std::optional<std::span<const std::uint8_t>> palettes) {
     std::vector<std::span<const std::uint8_t>> inputs{bytes};
     if (tileset) {
         inputs.push_back(*tileset);
+    }
+    // Palettes given as an image are decoded with the others; as raw bytes, they are not.
+    const bool palettes_pictured =
+        palettes && prescan_input(*palettes).format != image_format::none;
+    if (palettes_pictured) {
+        inputs.push_back(*palettes);
     }
     load_options how = load;
     how.colour = options.cgb; // the decoder is asked for colour only for the Game Boy Color
@@ -327,10 +416,25 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
         return too_many_greys(picture, options);
     };
     auto decoded = load_images(inputs, how);
+    conversion refused;
+    if (palettes_pictured && !decoded.back().image && decoded.back().reason != refusal::none) {
+        refused.what = outcome::palettes_refused;
+        refused.palettes_reason = decoded.back().reason;
+        return refused;
+    }
     if (!decoded[0].image && (decoded[0].reason != refusal::none || !tileset)) {
-        conversion result;
-        result.reason = decoded[0].reason;
-        return result;
+        refused.reason = decoded[0].reason;
+        return refused;
+    }
+    std::vector<gbc_palette> given;
+    if (palettes) {
+        const auto read = palettes_given(
+            *palettes, palettes_pictured ? &*decoded.back().image : nullptr, options);
+        if (!read) {
+            refused.what = outcome::palettes_refused;
+            return refused;
+        }
+        given = *read;
     }
     std::optional<decoded_image> in_colour = std::move(decoded[0].in_colour);
     std::optional<decode_result> set_in_colour;
@@ -339,7 +443,8 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
         set_in_colour = decode_result{std::move(decoded[1].in_colour), decoded[1].reason, {}};
         set = std::move(decoded[1]);
     }
-    conversion result = convert_decoded(std::move(decoded[0].image), std::move(set), options);
+    conversion result =
+        convert_decoded(std::move(decoded[0].image), std::move(set), options, given);
     // Refused for its greys: would the Game Boy Color take it as it is?
     if (in_colour && any_colour(in_colour->colours()) &&
         (!set_in_colour || set_in_colour->image)) {

@@ -153,13 +153,62 @@ unit_colours colours_of_units(const grey_image& image, int unit_height, int room
     return units;
 }
 
+colour_set colours_of(const gbc_palette& palette) {
+    colour_set set;
+    std::array<gbc_colour, 4> sorted{};
+    std::copy(palette.entries.begin() + palette.first,
+              palette.entries.begin() + palette.first + palette.count, sorted.begin());
+    for (std::size_t i = 1; i < palette.count; ++i) { // at most four: in order by insertion
+        for (std::size_t j = i; j > 0 && sorted[j] < sorted[j - 1]; --j) {
+            std::swap(sorted[j], sorted[j - 1]);
+        }
+    }
+    const auto end = std::unique(sorted.begin(), sorted.begin() + palette.count);
+    set.count = static_cast<std::uint8_t>(end - sorted.begin());
+    std::copy(sorted.begin(), end, set.colours.begin());
+    return set;
+}
+
+gbc_palette completed(const gbc_palette& palette, const colour_set& colours) {
+    const colour_set own = colours_of(palette);
+    colour_set more;
+    const auto end = std::set_difference(colours.colours.begin(),
+                                         colours.colours.begin() + colours.count,
+                                         own.colours.begin(), own.colours.begin() + own.count,
+                                         more.colours.begin());
+    more.count = static_cast<std::uint8_t>(end - more.colours.begin());
+    // The entries past the palette's own, brightest first.
+    const auto first = static_cast<std::uint8_t>(palette.first + palette.count);
+    const gbc_palette added = palette_of(more, 0);
+    gbc_palette whole = palette;
+    for (std::uint8_t e = 0; e < more.count && first + e < 4; ++e) {
+        whole.entries[first + e] = added.entries[e];
+        ++whole.count;
+    }
+    return whole;
+}
+
+std::vector<gbc_palette> given_palettes(std::span<const gbc_colour> colours, std::uint8_t first) {
+    std::vector<gbc_palette> palettes;
+    for (std::size_t at = 0; at + 4 <= colours.size(); at += 4) {
+        gbc_palette p;
+        std::copy(colours.begin() + static_cast<std::ptrdiff_t>(at),
+                  colours.begin() + static_cast<std::ptrdiff_t>(at + 4), p.entries.begin());
+        p.first = first;
+        p.count = static_cast<std::uint8_t>(4 - first);
+        p.given = true;
+        palettes.push_back(p);
+    }
+    return palettes;
+}
+
 colour_plan plan_colours(const grey_image& image, const unit_colours& units,
-                         std::span<const colour_set> groups, std::span<const gbc_palette> kept,
+                         std::span<const gbc_palette> there, std::span<const colour_set> groups,
                          std::uint8_t first, bool fewest_tiles, bool flips) {
     colour_plan plan;
     plan.across = units.across;
     plan.unit_height = units.unit_height;
-    plan.palettes.assign(kept.begin(), kept.end());
+    plan.palettes.assign(there.begin(), there.end());
     // The groups in the order the units first need them.
     std::vector<std::size_t> first_use(groups.size(), units.sets.size());
     std::vector<gbc_palette> made;
@@ -271,6 +320,18 @@ void colour_by_plan(const grey_image& image, std::int32_t row, const colour_plan
     }
 }
 
+std::uint64_t pixels_of_colour_zero(const grey_image& image, const colour_plan& plan) {
+    std::uint64_t count = 0;
+    const auto width = static_cast<std::size_t>(image.width);
+    for (std::size_t p = 0; p < image.colours.size(); ++p) {
+        const std::size_t unit = p / width / static_cast<std::size_t>(plan.unit_height) * plan.across +
+                                 p % width / 8;
+        const bool seen = image.alpha.empty() || image.alpha[p] != 0;
+        count += seen && number_in(plan.palettes[plan.unit_palette[unit]], image.colours[p]) == 0;
+    }
+    return count;
+}
+
 std::vector<std::uint8_t> palettes_in_form(const colour_plan& plan, std::int32_t width,
                                            std::int32_t height, const tile_form& form) {
     const auto across = static_cast<std::size_t>(width) / 8;
@@ -279,14 +340,15 @@ std::vector<std::uint8_t> palettes_in_form(const colour_plan& plan, std::int32_t
     palettes.reserve(across * down);
     if (!form.tall_sprites) {
         for (std::size_t t = 0; t < across * down; ++t) {
-            palettes.push_back(plan.unit_palette[t]);
+            palettes.push_back(static_cast<std::uint8_t>(plan.base + plan.unit_palette[t]));
         }
         return palettes;
     }
     // For each band of 16 rows, for each column, the upper tile then the lower: one pair, one unit.
     for (std::size_t band = 0; band < down / 2; ++band) {
         for (std::size_t tx = 0; tx < across; ++tx) {
-            palettes.insert(palettes.end(), 2, plan.unit_palette[band * across + tx]);
+            palettes.insert(palettes.end(), 2,
+                            static_cast<std::uint8_t>(plan.base + plan.unit_palette[band * across + tx]));
         }
     }
     return palettes;

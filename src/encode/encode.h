@@ -213,19 +213,36 @@ struct unit_colours {
 unit_colours colours_of_units(const grey_image& image, int unit_height, int room);
 
 // The sets that are no other's subset, each once, largest first (past 4096 distinct sets, each
-// distinct set, in order).
+// distinct set, in order); none of no colour (a tile all see-through fits any palette).
 std::vector<colour_set> maximal_sets(std::span<const colour_set> sets);
 
-// The fewest palettes of `room` colours that hold every set, each palette the colours it holds
-// (ascending); or, where the search ran out of its `steps`, none, and the least it proved.
-struct palette_grouping {
-    std::vector<colour_set> palettes;
-    bool finished = true;
-    std::size_t at_least = 0; // where not finished
+// What palettes must hold: each unit's colours, in palettes of `room` colours; the palettes
+// there already: `given` ones, exactly as they are, and `open` ones (a tileset's), which more
+// colours may join up to the room; at most `most` palettes in all.
+inline constexpr std::uint64_t palette_search_steps = 80'000'000;
+struct palette_problem {
+    std::span<const colour_set> sets;
+    int room = 4;
+    std::span<const colour_set> given{};
+    std::span<const colour_set> open{};
+    std::size_t most = 8;
+    std::uint64_t steps = palette_search_steps;
 };
-inline constexpr std::uint64_t palette_search_steps = 20'000'000;
-palette_grouping fewest_palettes(std::span<const colour_set> sets, int room,
-                                 std::uint64_t steps = palette_search_steps);
+
+// The fewest new palettes that, with those there, hold every set, as far as the search's steps
+// went: where it found a grouping within `most` palettes in all, each open palette with the
+// colours that joined it, and the new palettes (each colour set ascending); the palettes in all
+// of the best grouping found, and the least every grouping needs, as proved.
+struct palette_grouping {
+    std::vector<colour_set> open;
+    std::vector<colour_set> palettes;
+    bool found = false;
+    std::size_t fewest_found = SIZE_MAX; // unknown where no search was made
+    std::size_t at_least = 0;
+    // The grouping found is the fewest that can be.
+    bool proved() const { return at_least >= fewest_found; }
+};
+palette_grouping fewest_palettes(const palette_problem& problem);
 
 // A palette as the hardware holds it: the picture's colours at entries `first` on (1 where
 // entry 0 is that of see-through pixels), brightest first; the entries unused are black.
@@ -233,28 +250,50 @@ struct gbc_palette {
     std::array<gbc_colour, 4> entries{};
     std::uint8_t first = 0;
     std::uint8_t count = 0;
+    bool given = false; // taken exactly as given: no colour joins it
 };
 
-// Which palette each unit's pixels are coloured through.
+// The colours of a palette, as a set.
+colour_set colours_of(const gbc_palette& palette);
+
+// A palette with more colours: its own entries as they are, then those of `colours` it does not
+// hold, brightest first.
+gbc_palette completed(const gbc_palette& palette, const colour_set& colours);
+
+// Palettes given as the hardware holds them, four colours each (entries 0 to 3, from `first`
+// where entry 0 is that of see-through pixels), each exactly as given.
+std::vector<gbc_palette> given_palettes(std::span<const gbc_colour> colours, std::uint8_t first);
+
+// Palettes as raw bytes (two a colour, little-endian, four colours a palette, as
+// --palettes-file writes them): their colours, or none where the bytes are not such (a size
+// that is not whole palettes, more than 8 of them, or a colour past 15 bits).
+std::optional<std::vector<gbc_colour>> raw_palette_colours(std::span<const std::uint8_t> bytes);
+
+// Which palette each unit's pixels are coloured through; the program loads the palettes from
+// palette `base` on, which the attributes and sprites' properties count from.
 struct colour_plan {
     std::vector<gbc_palette> palettes;
     std::vector<std::uint8_t> unit_palette; // units in reading order
     std::size_t across = 0;
     int unit_height = 8;
+    std::uint8_t base = 0;
 };
 
-// The palettes, `kept` first (a tileset's, as they are), then the groups, ordered as the units
-// first use them, each brightest first from `first`; and each unit's, the first that holds its
-// colours, but with `fewest_tiles` (a map's), one whose colour numbers make the unit a tile that
-// another unit already is (with `flips`, or its mirror) where there is one.
+// The palettes, those `there` first (given, a tileset's), as they are, then the groups, ordered
+// as the units first use them, each brightest first from `first`; and each unit's, the first
+// that holds its colours, but with `fewest_tiles` (a map's), one whose colour numbers make the
+// unit a tile that another unit already is (with `flips`, or its mirror) where there is one.
 colour_plan plan_colours(const grey_image& image, const unit_colours& units,
-                         std::span<const colour_set> groups, std::span<const gbc_palette> kept,
+                         std::span<const gbc_palette> there, std::span<const colour_set> groups,
                          std::uint8_t first, bool fewest_tiles, bool flips);
 
 // Writes the colour numbers of the pixels of rows `row` to `row` + 7 to `colours`, each its place
 // in its unit's palette (0 where see-through).
 void colour_by_plan(const grey_image& image, std::int32_t row, const colour_plan& plan,
                     std::span<std::uint8_t> colours);
+
+// How many pixels are coloured 0 through their palettes: those a sprite does not draw.
+std::uint64_t pixels_of_colour_zero(const grey_image& image, const colour_plan& plan);
 
 // Each tile's palette, in the order of a form's tiles (reading order, or 8x16 sprites' order).
 std::vector<std::uint8_t> palettes_in_form(const colour_plan& plan, std::int32_t width,

@@ -55,12 +55,14 @@ PINDREL_EXPORT(pindrel_room) std::uint8_t* pindrel_room(std::size_t size) {
 // The conversion of the image's bytes, `file_name` its file's name, with the command line's
 // option words (each ended by a NUL) in `options`, as `pindrel [OPTIONS] FILE` makes it; where
 // the words name a tileset (--tileset=NAME), its bytes are `tileset` (none where it could not be
-// read: null). Frees the four blocks it is given. The result is the page's until it frees it.
+// read: null); and where they name palettes to use first (--palettes=NAME), their bytes are
+// `palettes`. Frees the five blocks it is given. The result is the page's until it frees it.
 // Options the command line would not take convert nothing: pindrel_write tells them.
 PINDREL_EXPORT(pindrel_convert)
 page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_name,
                              std::size_t file_name_size, char* options, std::size_t options_size,
-                             std::uint8_t* tileset, std::size_t tileset_size) {
+                             std::uint8_t* tileset, std::size_t tileset_size,
+                             std::uint8_t* palettes, std::size_t palettes_size) {
     auto* result = new page_result;
     result->file.assign(file_name, file_name_size);
     result->default_name = pindrel::default_array_name(result->file);
@@ -81,11 +83,13 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
         auto asked = pindrel::request_for(result->file, result->default_name, result->options);
         asked.handed_bytes = true;
         result->conversion = pindrel::convert_request(
-            asked, {readable(bytes, size), readable(tileset, tileset_size)});
+            asked, {readable(bytes, size), readable(tileset, tileset_size),
+                    readable(palettes, palettes_size)});
         result->greys = result->conversion.greys();
     }
     std::free(bytes);
     std::free(tileset);
+    std::free(palettes);
     return result;
 }
 

@@ -88,6 +88,20 @@ bool grey_list(const std::string& text, grey_levels& greys) {
     }
 }
 
+// A colour, #RRGGBB in hexadecimal digits of either case.
+bool key_colour(const std::string& text, std::optional<std::array<std::uint8_t, 3>>& key) {
+    if (text.size() != 7 || text[0] != '#' ||
+        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+        return false;
+    }
+    std::array<std::uint8_t, 3> channels{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        channels[c] = static_cast<std::uint8_t>(std::stoul(text.substr(1 + 2 * c, 2), nullptr, 16));
+    }
+    key = channels;
+    return true;
+}
+
 // A whole number from 0, in at most five decimal digits.
 bool small_number(const std::string& text, std::int32_t& number) {
     if (text.empty() || text.size() > 5 ||
@@ -156,12 +170,18 @@ option_words read_options(std::span<const std::string> words) {
     std::optional<std::pair<std::int32_t, std::int32_t>> pivot;
     std::string frame_word;
     std::string pivot_word;
+    bool palette_base = false;
     for (const std::string& word : words) {
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
         const bool valued = equals != std::string::npos;
         const std::string value = valued ? word.substr(equals + 1) : "";
-        if (name == "--help" || name == "--version" || name == "--1bpp" ||
+        if (name == "--transparent" && valued) {
+            if (!key_colour(value, read.options.key)) {
+                return wrong(misuse::not_a_colour, word);
+            }
+            read.options.transparent = true;
+        } else if (name == "--help" || name == "--version" || name == "--1bpp" ||
             name == "--transparent" || name == "--cgb") {
             if (valued) {
                 return wrong(misuse::takes_no_value, name);
@@ -176,7 +196,7 @@ option_words read_options(std::span<const std::string> words) {
         } else if (name == "--output" || name == "--header" || name == "--tileset" ||
                    name == "--tiles-file" || name == "--map-file" ||
                    name == "--attributes-file" || name == "--palettes-file" ||
-                   name == "--rom") {
+                   name == "--rom" || name == "--palettes") {
             if (value.empty()) {
                 return wrong(misuse::needs_value, name);
             }
@@ -187,6 +207,7 @@ option_words read_options(std::span<const std::string> words) {
              : name == "--attributes-file" ? read.attributes_path
              : name == "--palettes-file"   ? read.palettes_path
              : name == "--rom"             ? read.rom_path
+             : name == "--palettes"        ? read.given_palettes_path
                                            : read.tileset_path) = value;
         } else if (name == "--bank") {
             if (!valued) {
@@ -195,6 +216,14 @@ option_words read_options(std::span<const std::string> words) {
             if (!tile_number(value, read.bank) || read.bank == 0) {
                 return wrong(misuse::not_a_bank, word);
             }
+        } else if (name == "--palette-base") {
+            if (!valued) {
+                return wrong(misuse::needs_value, name);
+            }
+            if (!tile_number(value, read.options.palette_base) || read.options.palette_base > 7) {
+                return wrong(misuse::not_a_palette_base, word);
+            }
+            palette_base = true;
         } else if (name == "--flips") {
             if (valued) {
                 return wrong(misuse::takes_no_value, name);
@@ -277,9 +306,12 @@ option_words read_options(std::span<const std::string> words) {
     if (read.options.cgb && (read.options.greys.count > 0 || read.options.form.one_bit)) {
         return wrong(misuse::cgb_with, read.options.greys.count > 0 ? "--greys" : "--1bpp");
     }
-    for (const auto& [path, option] : {std::pair{&read.attributes_path, "--attributes-file"},
-                                       std::pair{&read.palettes_path, "--palettes-file"}}) {
-        if (!path->empty() && !read.options.cgb) {
+    for (const auto& [given, option] :
+         {std::pair{!read.attributes_path.empty(), "--attributes-file"},
+          std::pair{!read.palettes_path.empty(), "--palettes-file"},
+          std::pair{!read.given_palettes_path.empty(), "--palettes"},
+          std::pair{palette_base, "--palette-base"}}) {
+        if (given && !read.options.cgb) {
             return wrong(misuse::needs_cgb, option);
         }
     }
@@ -362,7 +394,8 @@ problem check_files(const request& asked, const identifier& identify) {
         const std::string& path;
         misuse what;
     } inputs[] = {{asked.image_path, misuse::output_is_image},
-                  {asked.tileset_path, misuse::output_is_tileset}};
+                  {asked.tileset_path, misuse::output_is_tileset},
+                  {asked.given_palettes_path, misuse::output_is_palettes}};
     for (const auto& input : inputs) {
         if (input.path.empty() || input.path == "-") {
             continue; // standard input has no path
@@ -450,7 +483,8 @@ request request_for(const std::string& image_path, const std::string& array_name
             read.attributes_path,
             read.palettes_path,
             read.rom_path,
-            read.bank};
+            read.bank,
+            read.given_palettes_path};
 }
 
 namespace {

@@ -53,6 +53,9 @@ enum class misuse {
     output_is_image,         // an output that is the image (`subject` the option and its
                              // file, `detail` the image's path)
     output_is_tileset,       // an output that is the tileset
+    output_is_palettes,      // an output that is the palettes given (--palettes)
+    not_a_colour,            // --transparent=: not #RRGGBB
+    not_a_palette_base,      // --palette-base: not 0 to 7
 };
 
 struct problem {
@@ -82,6 +85,7 @@ struct option_words {
     std::string attributes_path; // --attributes-file=FILE: the attributes' bytes, raw
     std::string palettes_path;   // --palettes-file=FILE: the palettes' colours, raw
     std::string rom_path;        // --rom=FILE: a Game Boy ROM that shows the conversion
+    std::string given_palettes_path; // --palettes=FILE: palettes to use first
     unsigned bank = 0;        // --bank=N: the source in bank N of a GBDK cartridge; 0: none
     problem wrong;
 };
@@ -106,6 +110,9 @@ struct request {
     std::string palettes_path;   // where the palettes' colours go, raw; none when empty
     std::string rom_path;        // where the ROM that shows the conversion goes; none when empty
     unsigned bank = 0;        // the bank the source is in (1 to 255); 0 for none
+    // The palettes to use first, for the Game Boy Color: a file of them, raw or an image; none
+    // when empty.
+    std::string given_palettes_path;
     // The images come as bytes from the caller (the web page, the library), named by their files'
     // names, rather than from files the tool opens: a refusal says what was wrong with the
     // bytes, for nothing was opened.

@@ -63,6 +63,9 @@ std::string header_text(const request& asked, const conversion& result) {
     }
     if (options.cgb) {
         defines.push_back({names.palettes_count, result.palettes.size()});
+        if (options.palette_base > 0) { // where the program loads them
+            defines.push_back({names.palette_base, options.palette_base});
+        }
         if (options.map) {
             // The array holds bank 0's tiles, then bank 1's: bank 0 holds the numbers from the
             // first tile to 255, after the tileset's.

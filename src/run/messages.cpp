@@ -96,8 +96,20 @@ std::string note_for(const conversion& result) {
     const auto width = std::to_string(image.width);
     const auto height = std::to_string(image.height);
     switch (result.what) {
-    case conversion::outcome::converted:
-        return see_through(result);
+    case conversion::outcome::converted: {
+        std::string notes = see_through(result);
+        if (result.undrawn > 0) {
+            notes += filled(text::undrawn_note,
+                            {std::to_string(result.undrawn) +
+                             (result.undrawn == 1 ? " pixel is" : " pixels are")});
+        }
+        if (!result.proved) {
+            notes += filled(text::palettes_unproved_note,
+                            {std::to_string(result.palettes.size()),
+                             std::to_string(result.palettes_needed)});
+        }
+        return notes;
+    }
     case conversion::outcome::width_not_multiple:
         return filled(text::size_note, {width, height, whole_sizes(image.width, 8), "wide"});
     case conversion::outcome::height_not_multiple:
@@ -169,6 +181,12 @@ std::string message_for(const problem& wrong) {
         return filled(text::output_is_image, {wrong.subject, wrong.detail});
     case misuse::output_is_tileset:
         return filled(text::output_is_tileset, {wrong.subject, wrong.detail});
+    case misuse::output_is_palettes:
+        return filled(text::output_is_palettes, {wrong.subject, wrong.detail});
+    case misuse::not_a_colour:
+        return filled(text::not_a_colour, {wrong.subject});
+    case misuse::not_a_palette_base:
+        return filled(text::not_a_palette_base, {wrong.subject});
     case misuse::header_macro_name:
         return filled(text::header_macro_name, {wrong.subject});
     case misuse::not_a_grey_list:
@@ -216,8 +234,13 @@ std::string message_for(const problem& wrong) {
 
 namespace {
 
-std::string message_for(const conversion& result, const std::string& path,
-                        const std::string& tileset_path, bool handed_bytes);
+struct refused_paths {
+    const std::string& image;
+    const std::string& tileset;
+    const std::string& palettes;
+};
+std::string message_for(const conversion& result, const refused_paths& paths, unsigned base,
+                        bool handed_bytes);
 
 // Every refusal of the decoding front is a file that cannot be opened as an image, but one: a
 // system that will not let the decoder be boxed. Of bytes handed in, which nothing opened, those
@@ -233,8 +256,11 @@ std::string refused(refusal reason, const std::string& path, bool handed_bytes) 
     return unable_to_decode(path, handed_bytes && reason != refusal::cannot_read);
 }
 
-std::string message_for(const conversion& result, const std::string& path,
-                        const std::string& tileset_path, bool handed_bytes) {
+std::string message_for(const conversion& result, const refused_paths& paths, unsigned base,
+                        bool handed_bytes) {
+    const std::string& path = paths.image;
+    const std::string& tileset_path = paths.tileset;
+    const std::string& palettes_path = paths.palettes;
     const auto image = result.image();
     const auto column =
         std::to_string(image.width > 0 ? result.pixel % static_cast<std::size_t>(image.width) : 0);
@@ -281,11 +307,30 @@ std::string message_for(const conversion& result, const std::string& path,
     case conversion::outcome::crowded_tile:
         return filled(result.palette_room == 4 ? text::crowded_tile : text::crowded_sprite_tile,
                       {column, row, std::to_string(result.colour_count)});
-    case conversion::outcome::too_many_palettes:
-        return filled(result.proved ? text::too_many_palettes : text::too_many_palettes_at_least,
-                      {std::to_string(result.palettes_needed)});
+    case conversion::outcome::too_many_palettes: {
+        const auto needed = std::to_string(result.palettes_needed);
+        if (base == 0) {
+            return filled(result.proved ? text::too_many_palettes
+                                        : text::too_many_palettes_at_least,
+                          {needed});
+        }
+        return filled(result.proved ? text::too_many_palettes_from_base
+                                    : text::too_many_palettes_from_base_at_least,
+                      {needed, std::to_string(base), std::to_string(8 - base)});
+    }
     case conversion::outcome::palettes_unfound:
-        return filled(text::palettes_unfound, {std::to_string(result.palettes_needed)});
+        if (base == 0) {
+            return filled(text::palettes_unfound, {std::to_string(result.palettes_needed)});
+        }
+        return filled(text::palettes_unfound_from_base,
+                      {std::to_string(result.palettes_needed), std::to_string(8 - base),
+                       std::to_string(base)});
+    case conversion::outcome::palettes_refused:
+        return result.palettes_reason == refusal::none
+                   ? filled(text::not_palettes, {palettes_path})
+                   : refused(result.palettes_reason, palettes_path, handed_bytes);
+    case conversion::outcome::fits_no_palette:
+        return filled(text::fits_no_palette, {column, row});
     case conversion::outcome::not_whole_frames:
         return filled(text::not_whole_frames,
                       {std::to_string(image.width), std::to_string(image.height),
@@ -295,7 +340,8 @@ std::string message_for(const conversion& result, const std::string& path,
     case conversion::outcome::sprites_too_far_apart:
         return filled(text::sprites_too_far_apart, {std::to_string(result.frame)});
     case conversion::outcome::tileset_refused: {
-        const std::string own = message_for(*result.tileset, tileset_path, "", handed_bytes);
+        const std::string own =
+            message_for(*result.tileset, {tileset_path, "", palettes_path}, base, handed_bytes);
         constexpr std::string_view first_words = "(;^_^) Oopsie! ";
         return filled(text::in_the_tileset,
                       {tileset_path, std::string_view(own).substr(first_words.size())});
@@ -307,7 +353,8 @@ std::string message_for(const conversion& result, const std::string& path,
 } // namespace
 
 std::string message_for(const conversion& result, const request& asked) {
-    return message_for(result, asked.image_path, asked.tileset_path, asked.handed_bytes);
+    return message_for(result, {asked.image_path, asked.tileset_path, asked.given_palettes_path},
+                       asked.options.palette_base, asked.handed_bytes);
 }
 
 } // namespace pindrel

@@ -150,6 +150,13 @@ inline constexpr const char* output_is_image =
     "an input.\n";
 inline constexpr const char* output_is_tileset =
     "(;^_^) Oopsie! The option %s names the tileset, %s: an output never replaces an input.\n";
+inline constexpr const char* output_is_palettes =
+    "(;^_^) Oopsie! The option %s names the palettes given, %s: an output never replaces an "
+    "input.\n";
+inline constexpr const char* not_a_colour =
+    "(;^_^) Oopsie! The option %s takes a color, #RRGGBB (or no value: alpha 0).\n";
+inline constexpr const char* not_a_palette_base =
+    "(;^_^) Oopsie! The option %s takes a palette from 0 to 7.\n";
 inline constexpr const char* header_macro_name =
     "(;^_^) Oopsie! The name \"%s\" is one the header defines as a macro.\n";
 inline constexpr const char* not_a_grey_list =
@@ -218,6 +225,16 @@ inline constexpr const char* see_through_colour_note =
     "(;^_^) Note: %s see-through (alpha below 255), converted as the colors they hide; "
     "--transparent makes them color 0.\n";
 
+// The palettes the search found, and the fewest it proved there can be, where its steps ran
+// out before it proved the count it found.
+inline constexpr const char* palettes_unproved_note =
+    "(;^_^) Note: %s palettes, the fewest the search found within its steps; it proved that at "
+    "least %s are needed.\n";
+// Sprites of the Game Boy Color: how many pixels of colour 0, which a sprite does not draw.
+inline constexpr const char* undrawn_note =
+    "(;^_^) Note: %s color 0, which a sprite does not draw; --transparent makes pixels of alpha "
+    "0 see-through, --transparent=#RRGGBB those of a key color.\n";
+
 // Told after a refusal's message, what to do about it. The image's greys, which of them is the
 // first too many (the fifth, or the fourth opaque one), where it first appears and its value.
 inline constexpr const char* greys_note =
@@ -249,6 +266,23 @@ inline constexpr const char* too_many_palettes_at_least =
 inline constexpr const char* palettes_unfound =
     "(;^_^) Oopsie! The search for the fewest palettes ran out of time: the image needs at least "
     "%s of a Game Boy Color's 8, and no grouping into 8 was found.\n";
+// From a palette base: the palettes needed, the base, and the palettes from it.
+inline constexpr const char* too_many_palettes_from_base =
+    "(;^_^) Oopsie! The image needs %s palettes; from palette %s, a Game Boy Color has %s.\n";
+inline constexpr const char* too_many_palettes_from_base_at_least =
+    "(;^_^) Oopsie! The image needs at least %s palettes; from palette %s, a Game Boy Color has "
+    "%s.\n";
+inline constexpr const char* palettes_unfound_from_base =
+    "(;^_^) Oopsie! The search for the fewest palettes ran out of time: the image needs at least "
+    "%s of the %s from palette %s, and no grouping into them was found.\n";
+// The palettes given (--palettes): their path.
+inline constexpr const char* not_palettes =
+    "(;^_^) Oopsie! The palettes %s are neither an image of 4 pixels a row (a palette a row, at "
+    "most 8 rows) nor palettes as --palettes-file writes them.\n";
+// A tile by its top left pixel.
+inline constexpr const char* fits_no_palette =
+    "(;^_^) Oopsie! The tile at %s,%s fits none of the palettes given, and there is no room for "
+    "another.\n";
 // The count of distinct tiles, the first tile number, and how many the numbers hold.
 inline constexpr const char* too_many_tiles_in_two_banks =
     "(;^_^) Oopsie! The image has %s distinct tiles; tile numbers %s to 255 and a second bank's "

@@ -58,6 +58,7 @@ output_names names_of(const request& asked) {
     names.pivot_y = base + "_PIVOT_Y";
     names.tile_height = base + "_TILE_HEIGHT";
     names.palettes_count = base + "_PALETTES_COUNT";
+    names.palette_base = base + "_PALETTE_BASE";
     names.bank0_count = array + "_BANK0_COUNT";
     names.bank1_count = array + "_BANK1_COUNT";
 
@@ -73,6 +74,9 @@ output_names names_of(const request& asked) {
     }
     if (asked.options.cgb) {
         names.macros.push_back(names.palettes_count);
+        if (asked.options.palette_base > 0) {
+            names.macros.push_back(names.palette_base);
+        }
         if (asked.options.map) {
             names.macros.insert(names.macros.end(), {names.bank0_count, names.bank1_count});
         }

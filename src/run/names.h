@@ -37,6 +37,7 @@ struct output_names {
     std::string pivot_y;
     std::string tile_height;    // BASE_TILE_HEIGHT: 8, or 16 with 8x16 sprites
     std::string palettes_count; // BASE_PALETTES_COUNT, for the Game Boy Color
+    std::string palette_base;   // BASE_PALETTE_BASE, with --palette-base: where they load
     std::string bank0_count;    // NAME_BANK0_COUNT, NAME_BANK1_COUNT: with a Game Boy Color map,
     std::string bank1_count;    // the array's tiles in each bank of the tile memory
 

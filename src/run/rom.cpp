@@ -117,7 +117,10 @@ std::vector<std::uint8_t> screen_of(const request& asked, const conversion& resu
     data.u16(static_cast<unsigned>(bank1));
     data.u16(static_cast<unsigned>(sprites ? result.frames.size() : width));
     data.u16(static_cast<unsigned>(height));
-    data.u8(static_cast<unsigned>(result.palettes.size()));
+    // The palettes are loaded from the first: past the palette base, where the attributes and
+    // sprites look for them.
+    const unsigned base = options.cgb ? options.palette_base : 0;
+    data.u8(static_cast<unsigned>(base + result.palettes.size()));
     for (int k = 0; k < 4; ++k) {
         data.u24(0);
     }
@@ -149,6 +152,9 @@ std::vector<std::uint8_t> screen_of(const request& asked, const conversion& resu
     data.put_u24(offsets_at + 6, data.bytes.size());
     data.add(attributes);
     data.put_u24(offsets_at + 9, data.bytes.size());
+    for (unsigned k = 0; k < 4 * base; ++k) {
+        data.u16(0);
+    }
     for (const gbc_colour c : result.palette_colours()) {
         data.u16(c);
     }

@@ -43,11 +43,19 @@ conversion convert_request(const request& asked, const request_bytes& bytes,
         no_tileset.tileset = std::make_shared<conversion>(std::move(set));
         return no_tileset;
     }
+    if (auto given = unread(bytes.palettes);
+        !asked.given_palettes_path.empty() && given.reason != refusal::none) {
+        given.what = conversion::outcome::palettes_refused;
+        given.palettes_reason = given.reason;
+        given.reason = refusal::none;
+        return given;
+    }
     // A run the box ends, by a fault or out of processor time, ends as a file the decoder
     // could not read.
     const std::string cannot_open = unable_to_decode(asked.image_path, asked.handed_bytes);
     platform::box box({cannot_open, exit_failure}, {cannot_open, exit_failure});
-    return convert_image(*bytes.image, asked.options, {&box, files}, bytes.tileset);
+    return convert_image(*bytes.image, asked.options, {&box, files}, bytes.tileset,
+                         bytes.palettes);
 }
 
 int tell_misuse(const problem& wrong, std::FILE* err) {
@@ -153,7 +161,8 @@ int convert_and_write(const request& asked, const request_bytes& bytes, std::FIL
         asked.output_path.empty() &&
         (!asked.tiles_path.empty() || !asked.map_path.empty() || !asked.attributes_path.empty() ||
          !asked.palettes_path.empty() || !asked.rom_path.empty());
-    if (!bytes.image || (!asked.tileset_path.empty() && !bytes.tileset)) {
+    if (!bytes.image || (!asked.tileset_path.empty() && !bytes.tileset) ||
+        (!asked.given_palettes_path.empty() && !bytes.palettes)) {
         return report(asked, convert_request(asked, bytes), {raw_only ? nullptr : out}, err);
     }
     const auto tell = [&](const platform::write_failure& failure) {
@@ -202,12 +211,16 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     }
     // Every image read whole before the box closes.
     const auto input = read_input(cmd.asked.image_path);
-    const auto tileset =
-        cmd.asked.tileset_path.empty() ? std::nullopt : read_input(cmd.asked.tileset_path);
+    const auto read_named = [](const std::string& path) {
+        return path.empty() ? std::nullopt : read_input(path);
+    };
+    const auto tileset = read_named(cmd.asked.tileset_path);
+    const auto palettes = read_named(cmd.asked.given_palettes_path);
     const auto bytes_of = [](const std::optional<input_bytes>& read) {
         return read ? std::optional(read->bytes()) : std::nullopt;
     };
-    return convert_and_write(cmd.asked, {bytes_of(input), bytes_of(tileset)}, out, err);
+    return convert_and_write(cmd.asked, {bytes_of(input), bytes_of(tileset), bytes_of(palettes)},
+                             out, err);
 }
 
 } // namespace pindrel

@@ -27,11 +27,12 @@ inline constexpr int exit_reader_gone = 128 + 13;
 // `args` is the whole command line, the program's name first; it may be empty.
 int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
-// The bytes of the images a request names, each none where it could not be read: the image, and
-// its tileset where the request names one.
+// The bytes of the files a request reads, each none where it could not be read: the image, its
+// tileset and the palettes given, where the request names them.
 struct request_bytes {
     std::optional<std::span<const std::uint8_t>> image;
     std::optional<std::span<const std::uint8_t>> tileset;
+    std::optional<std::span<const std::uint8_t>> palettes; // given (--palettes)
 };
 
 // The conversion of the images a request names, given their bytes: decoded in a box made for
