@@ -32,16 +32,17 @@ std::vector<colour_set> sets_of(const family& f) {
     return sets;
 }
 
-// Every partition of the family into groups, each group's union within the room: the fewest.
-std::size_t brute_force(const family& f, int room) {
+// Every partition of the family into groups, each group's union within the room, the groups
+// `open` there first (their colours in their union, not counted): the fewest new groups.
+std::size_t brute_force(const family& f, int room, const family& open = {}) {
     std::size_t best = f.size();
-    std::vector<std::set<int>> groups;
+    std::vector<std::set<int>> groups(open.begin(), open.end());
     const auto go = [&](auto& self, std::size_t i) -> void {
-        if (groups.size() >= best) {
+        if (groups.size() - open.size() >= best) {
             return;
         }
         if (i == f.size()) {
-            best = groups.size();
+            best = groups.size() - open.size();
             return;
         }
         for (std::size_t k = 0; k < groups.size(); ++k) { // by index: the calls below grow it
@@ -97,6 +98,127 @@ void expect_holds(const family& f, const pindrel::palette_grouping& found, int r
             return std::includes(p.colours.begin(), p.colours.begin() + p.count, s.begin(), s.end());
         }));
     }
+}
+
+// With palettes there: given ones hold what they hold, and no more; open ones (a tileset's)
+// take more colours up to the room. Only new palettes count, and each open palette grows to a
+// set within the room that holds its own colours.
+TEST(Palettes, TheFewestBesidePalettesThere) {
+    std::mt19937 random(17);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int room = trial % 3 == 0 ? 3 : 4;
+        const int colours = 4 + static_cast<int>(random() % 8);
+        const auto some = [&](int most) {
+            std::set<int> s;
+            for (int n = 1 + static_cast<int>(random() % static_cast<unsigned>(most)); n > 0; --n) {
+                s.insert(static_cast<int>(random() % static_cast<unsigned>(colours)));
+            }
+            return s;
+        };
+        family f;
+        for (int k = 1 + static_cast<int>(random() % 7); k > 0; --k) {
+            f.push_back(some(room));
+        }
+        family given;
+        for (int k = static_cast<int>(random() % 2); k > 0; --k) {
+            given.push_back(some(room));
+        }
+        family open;
+        for (int k = static_cast<int>(random() % 3); k > 0; --k) {
+            open.push_back(some(room - 1));
+        }
+        SCOPED_TRACE(trial);
+        // What the given palettes hold is placed; the rest, beside the open ones.
+        family left;
+        for (const auto& s : f) {
+            if (std::none_of(given.begin(), given.end(), [&s](const std::set<int>& g) {
+                    return std::includes(g.begin(), g.end(), s.begin(), s.end());
+                })) {
+                left.push_back(s);
+            }
+        }
+        const auto sets = sets_of(f);
+        const auto given_sets = sets_of(given);
+        const auto open_sets = sets_of(open);
+        const auto found = pindrel::fewest_palettes({sets, room, given_sets, open_sets, 64});
+        const std::size_t there = given.size() + open.size();
+        EXPECT_EQ(found.fewest_found, there + brute_force(left, room, open));
+        EXPECT_TRUE(found.proved());
+        ASSERT_TRUE(found.found);
+        ASSERT_EQ(found.open.size(), open.size());
+        family all(given.begin(), given.end());
+        for (std::size_t o = 0; o < open.size(); ++o) {
+            const auto& grown = found.open[o];
+            EXPECT_LE(grown.count, room);
+            EXPECT_TRUE(std::includes(grown.colours.begin(), grown.colours.begin() + grown.count,
+                                      open[o].begin(), open[o].end()));
+            all.emplace_back(grown.colours.begin(), grown.colours.begin() + grown.count);
+        }
+        for (const auto& p : found.palettes) {
+            all.emplace_back(p.colours.begin(), p.colours.begin() + p.count);
+        }
+        for (const auto& s : f) {
+            EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&s](const std::set<int>& p) {
+                return std::includes(p.begin(), p.end(), s.begin(), s.end());
+            }));
+        }
+    }
+}
+
+// The families where searches give up, found exactly: every pair of 8 colours in a tile (6
+// palettes), of 9 (8), of 10 (9: refused, and proved so); text of 5 inks on 5 panels, each ink
+// on each panel (7); 5 inks on 7 panels, a few pairs missing (8, and no fewer, which takes the
+// search's steps); a tile of no colour (all see-through) with one of three.
+TEST(Palettes, TheFewestWhereSearchesGiveUp) {
+    const auto pairs = [](int n) {
+        family f;
+        for (int a = 0; a < n; ++a) {
+            for (int b = a + 1; b < n; ++b) {
+                f.push_back({a, b});
+            }
+        }
+        return f;
+    };
+    family text;
+    for (int ink = 0; ink < 5; ++ink) {
+        for (int panel = 5; panel < 10; ++panel) {
+            text.push_back({ink, panel});
+        }
+    }
+    // Ink by ink, the panels it is on.
+    const char* const rows[] = {".11111.", ".11111.", "1111.11", "111.111", "11..111"};
+    family panels;
+    for (int ink = 0; ink < 5; ++ink) {
+        for (int panel = 0; panel < 7; ++panel) {
+            if (rows[ink][panel] == '1') {
+                panels.push_back({ink, 5 + panel});
+            }
+        }
+    }
+    const struct {
+        const char* name;
+        family f;
+        std::size_t fewest;
+    } cases[] = {
+        {"pairs of 8", pairs(8), 6},    {"pairs of 9", pairs(9), 8}, {"pairs of 10", pairs(10), 9},
+        {"5 inks on 5 panels", text, 7}, {"5 inks on 7 panels", panels, 8},
+        {"see-through", {{}, {1, 2, 3}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = pindrel::fewest_palettes({sets_of(c.f), 4});
+        EXPECT_EQ(found.fewest_found, c.fewest);
+        EXPECT_TRUE(found.proved());
+        EXPECT_EQ(found.found, c.fewest <= 8);
+        if (found.found) {
+            expect_holds(c.f, found, 4);
+        }
+    }
+    // Without steps to search, what the counts prove: for pairs of 10, 8 (9 colours beside each,
+    // 3 a palette: each colour in 3 palettes, 30 places, 4 a palette).
+    const auto refused = pindrel::fewest_palettes({sets_of(pairs(10)), 4, {}, {}, 8, 1});
+    EXPECT_FALSE(refused.found);
+    EXPECT_EQ(refused.at_least, 8u);
 }
 
 TEST(Palettes, TheFewestOnRandomFamilies) {

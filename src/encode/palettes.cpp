@@ -584,8 +584,8 @@ palette_grouping fewest_palettes(const palette_problem& problem) {
     const std::size_t by_sets = over(items.size(), sets_each);
     const std::size_t by_sets_new = by_sets > problem.open.size() ? by_sets - problem.open.size() : 0;
     found.at_least = there + std::max(by_colours, by_sets_new);
-    if (found.at_least > problem.most || colours.size() > 64 || items.size() > 64) {
-        return found; // no search could fit them
+    if (colours.size() > 64 || items.size() > 64) {
+        return found; // far more than 8 palettes: not searched
     }
     std::vector<bits> item_bits;
     for (const auto& s : items) {
@@ -606,7 +606,7 @@ palette_grouping fewest_palettes(const palette_problem& problem) {
     cover_search search(item_bits, open_bits, problem.room, problem.steps);
     std::size_t least = search.lower_bound();
     auto best = search.greedy();
-    const std::size_t room_for_new = problem.most - there;
+    const std::size_t room_for_new = problem.most > there ? problem.most - there : 0;
     // Where the greedy grouping is too many, a grouping that fits is sought first, with half the
     // steps; then fewer and fewer palettes, from the least that can be up.
     if (best.added.size() > room_for_new && least <= room_for_new) {
