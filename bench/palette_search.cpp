@@ -1,8 +1,12 @@
 // The palette search (fewest_palettes) on the kinds of pictures the tests convert: four copies
 // of sets that first-fit groups badly (8 palettes), nine palettes apart (9), designed pictures of
 // up to 8 palettes whose tiles use parts of them, a 4096x4096 scene's 262,144 tiles of 8
-// palettes, and 4096 tiles of colour pairs (refused from their colours alone). bench/cgb holds
-// each to 10 ms.
+// palettes, and 4096 tiles of colour pairs (refused from their colours alone): bench/cgb holds
+// each to 10 ms. Then the hardest, where searches give up (bench/palette-search holds each to
+// 1 s of processor time): every pair of 8 colours in a tile (6), of 9 (8), of 10 (9, refused);
+// text of 5 inks on 5 panels (7), of 5 inks on 7 panels with some pairs missing (8, the most
+// steps); and 7 inks on 6 panels, which need 9 (refused), and whose proof takes most of the
+// budget.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -56,10 +60,51 @@ std::vector<colour_set> family(int kind) {
         }
         break;
     }
-    default: // 4096 tiles of their own pairs of colours
+    case 4: // 4096 tiles of their own pairs of colours
         for (int t = 0; t < 4096; ++t) {
             sets.push_back(set_of({2 * t, 2 * t + 1}));
         }
+        break;
+    case 5: // every pair of 8, 9 and 10 colours
+    case 6:
+    case 7: {
+        const int n = kind + 3;
+        for (int a = 0; a < n; ++a) {
+            for (int b = a + 1; b < n; ++b) {
+                sets.push_back(set_of({a, b}));
+            }
+        }
+        break;
+    }
+    case 8: // 5 inks on 5 panels
+        for (int ink = 0; ink < 5; ++ink) {
+            for (int panel = 5; panel < 10; ++panel) {
+                sets.push_back(set_of({ink, panel}));
+            }
+        }
+        break;
+    case 9: { // 5 inks on 7 panels, some pairs missing
+        const char* const rows[] = {".11111.", ".11111.", "1111.11", "111.111", "11..111"};
+        for (int ink = 0; ink < 5; ++ink) {
+            for (int panel = 0; panel < 7; ++panel) {
+                if (rows[ink][panel] == '1') {
+                    sets.push_back(set_of({ink, 5 + panel}));
+                }
+            }
+        }
+        break;
+    }
+    default: { // 7 inks on 6 panels: 9, and proving it takes most of the budget
+        const char* const rows[] = {"11111.", "11.11.", "111111", "11111.",
+                                    "111...", "111.1.", "11.11."};
+        for (int ink = 0; ink < 7; ++ink) {
+            for (int panel = 0; panel < 6; ++panel) {
+                if (rows[ink][panel] == '1') {
+                    sets.push_back(set_of({ink, 7 + panel}));
+                }
+            }
+        }
+    }
     }
     return sets;
 }
@@ -70,6 +115,6 @@ void fewest_palettes(benchmark::State& state) {
         benchmark::DoNotOptimize(pindrel::fewest_palettes({sets, 4}));
     }
 }
-BENCHMARK(fewest_palettes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(fewest_palettes)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -152,10 +152,13 @@ std::vector<std::uint8_t> screen_of(const request& asked, const conversion& resu
     data.put_u24(offsets_at + 6, data.bytes.size());
     data.add(attributes);
     data.put_u24(offsets_at + 9, data.bytes.size());
-    for (unsigned k = 0; k < 4 * base; ++k) {
-        data.u16(0);
+    // Below the base, the first palette again: cells around a smaller map are drawn through
+    // palette 0, as they are without a base.
+    const auto colours = result.palette_colours();
+    for (unsigned k = 0; k < 4 * base && !colours.empty(); ++k) {
+        data.u16(colours[k % 4]);
     }
-    for (const gbc_colour c : result.palette_colours()) {
+    for (const gbc_colour c : colours) {
         data.u16(c);
     }
     return data.bytes;

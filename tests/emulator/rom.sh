@@ -72,6 +72,10 @@ top "$scratch/colour-shades.pgm" "$scratch/sky-shades.pgm" 32
 "$pindrel" --cgb --map "--rom=$scratch/sky.gb" "$scratch/sky.ppm" sky_tiles || fail "pindrel --cgb --rom, sky"
 shows "$scratch/sky.gb" DMG 60 "$scratch/sky-shades.pgm" shades 0 0
 shows "$scratch/sky.gb" CGB 60 "$scratch/sky.ppm" colours 0 0
+# From a palette base: the attributes name palettes from 5, where the ROM loads them.
+"$pindrel" --cgb --map --palette-base=5 "--rom=$scratch/sky5.gb" "$scratch/sky.ppm" sky_tiles ||
+    fail "pindrel --cgb --palette-base --rom"
+shows "$scratch/sky5.gb" CGB 60 "$scratch/sky.ppm" colours 0 0
 
 # The tiles without a map: in a grid of the picture's width, in the array's order.
 write_kinds "$scratch/small.pgm" 96 64

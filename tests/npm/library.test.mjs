@@ -66,6 +66,8 @@ const optionSets = [
   [{ map: true, bank: 255 }, ['--map', '--bank=255']],
   [{ cgb: true, map: true, flips: true }, ['--cgb', '--map', '--flips']],
   [{ cgb: true, transparent: true, metasprites: '16x16' }, ['--cgb', '--transparent', '--metasprites=16x16']],
+  [{ cgb: true, transparent: '#ffffff', paletteBase: 3 }, ['--cgb', '--transparent=#ffffff', '--palette-base=3']],
+  [{ transparent: '#000000', map: true }, ['--transparent=#000000', '--map']],
 ];
 
 test('every image the project holds: the command line\'s bytes, message and status, under each option', async () => {
@@ -121,6 +123,31 @@ test('a refusal says what to do as a note, the command line\'s line after its me
     assert.deepEqual(await convert(bytes, { fileName: 'refused.ppm', ...options }),
       { ok: false, status: 1, message, note });
   }
+});
+
+test('palettes given: as a list, as raw bytes and as an image, the command line\'s answer', async () => {
+  // Two palettes: the first darkest first, the second of colours the image does not use.
+  const list = [['#000000', '#555555', '#aaaaaa', '#ffffff'], ['#ff0000', 0x03e0, '#0000ff']];
+  const raw = Buffer.from([0x00, 0x00, 0x4A, 0x29, 0xB5, 0x56, 0xFF, 0x7F,
+    0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0x00, 0x00]);
+  fs.writeFileSync(path.join(scratch, 'given.pal'), raw);
+  const image = ppm(16, 8, (x, y) => Array(3).fill([0, 85, 170, 255][(x + y) % 4]));
+  fs.writeFileSync(path.join(scratch, 'grey.ppm'), image);
+  const expected = commandLine(path.join(scratch, 'grey.ppm'), ['--cgb', '--palettes=given.pal', '--palette-base=2']);
+  assert.equal(expected.status, 0, expected.err);
+  for (const palettes of [list, raw, { bytes: raw, fileName: 'given.pal' }]) {
+    const seen = await convert(image, { fileName: 'grey.ppm', cgb: true, palettes, paletteBase: 2 });
+    assert.equal(seen.text, expected.out);
+    assert.deepEqual([...seen.palettes], [0x0000, 0x294A, 0x56B5, 0x7FFF, 0x001F, 0x03E0, 0x7C00, 0x0000]);
+    assert.deepEqual([...new Set(seen.attributes)], [2]);
+  }
+  await assert.rejects(convert(image, { cgb: true, palettes: [['#12345']] }),
+    (error) => error instanceof Misuse && /The option palettes takes/.test(error.message));
+  await assert.rejects(convert(image, { cgb: true, transparent: 'orange' }),
+    (error) => error instanceof Misuse && /The option transparent takes true, false or a colour/.test(error.message));
+  const odd = await convert(image, { cgb: true, palettes: new Uint8Array(5) });
+  assert.equal(odd.ok, false);
+  assert.match(odd.message, /^\(;\^_\^\) Oopsie! The palettes palettes\.pal are neither/);
 });
 
 test('what a conversion is made of: the tiles, the map, the size, the header', async () => {
