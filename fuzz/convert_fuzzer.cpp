@@ -8,8 +8,10 @@
 // reached. Byte 0's bits: --map, --1bpp, --sprites=8x16, --first-tile (byte 1's number),
 // --transparent, --greys (a list byte 1 picks), --metasprites (a frame size byte 1 picks, its
 // top bits --pivot=0,0 and --flips), --tileset (the image itself); byte 1's bit 4, --bank (a
-// bank its low bits pick); byte 1's bit 5, with neither --1bpp nor --greys, --cgb (and --flips
-// where there is a map). The rest is the image. Every output is written: the source, the
+// bank its low bits pick); byte 1's bit 5, --cgb (and --flips where there is a map), where byte
+// 0's bits for --1bpp and --greys mean --palettes (the image itself, as an image or raw bytes)
+// and --palette-base (byte 1's low bits); byte 1's top bit, with --transparent and without
+// --metasprites, a key colour. The rest is the image. Every output is written: the source, the
 // header and the raw tiles, map, attributes and palettes.
 // (scripts/fuzz gives each seed image a set of combinations.)
 #include <cstdint>
@@ -31,10 +33,11 @@ std::FILE* const nowhere = std::fopen("/dev/null", "w");
 
 std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t pick) {
     std::vector<std::string> words;
+    const bool cgb = (pick & 32) != 0;
     if (flags & 1) {
         words.emplace_back("--map");
     }
-    if (flags & 2) {
+    if ((flags & 2) && !cgb) {
         words.emplace_back("--1bpp");
     }
     if (flags & 4) {
@@ -44,9 +47,9 @@ std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t pick) {
         words.push_back("--first-tile=" + std::to_string(pick));
     }
     if (flags & 16) {
-        words.emplace_back("--transparent");
+        words.emplace_back((pick & 128) && !(flags & 64) ? "--transparent=#808080" : "--transparent");
     }
-    if (flags & 32) { // 1 to 4 of the four greys, from one of them on
+    if ((flags & 32) && !cgb) { // 1 to 4 of the four greys, from one of them on
         const char* const greys[] = {"0", "85", "170", "255"};
         std::string list;
         for (int k = 0; k <= (pick >> 2 & 3); ++k) {
@@ -71,10 +74,16 @@ std::vector<std::string> option_words(std::uint8_t flags, std::uint8_t pick) {
     if (pick & 16) {
         words.push_back("--bank=" + std::to_string(1 + (pick & 15)));
     }
-    if ((pick & 32) && !(flags & (2 | 32))) {
+    if (cgb) {
         words.emplace_back("--cgb");
         if ((flags & 1) && !(flags & 64)) {
             words.emplace_back("--flips");
+        }
+        if (flags & 2) {
+            words.emplace_back("--palettes=itself");
+        }
+        if (flags & 32) {
+            words.push_back("--palette-base=" + std::to_string(pick & 7));
         }
     }
     return words;
@@ -96,8 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto asked = pindrel::request_for("fuzzed", "tiles", read);
     asked.header_path = "fuzzed.h";
-    const auto result = pindrel::convert_image(
-        image, asked.options, {}, asked.tileset_path.empty() ? std::nullopt : std::optional(image));
+    const auto itself = [&image](const std::string& path) {
+        return path.empty() ? std::nullopt : std::optional(image);
+    };
+    const auto result = pindrel::convert_image(image, asked.options, {},
+                                               itself(asked.tileset_path),
+                                               itself(asked.given_palettes_path));
     pindrel::report(asked, result,
                     {nowhere, nowhere, nowhere, asked.options.map ? nowhere : nullptr, nowhere,
                      nowhere, nowhere},
