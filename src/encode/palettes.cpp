@@ -118,7 +118,7 @@ class cover_search {
         }
         while (left != 0) {
             const std::size_t item = chosen_item(left);
-            const auto options = candidates(item, left, done, g.open, 0);
+            const auto options = candidates(item, left, done, g.open, nullptr);
             const auto& best = options.front(); // the most sets held come first
             if (best.open < open_base_.size()) {
                 g.open[best.open] = best.colours;
@@ -336,7 +336,7 @@ class cover_search {
         }
         std::vector<candidate> kept;
         for (auto& c : found) {
-            if (first && !in_order(c.colours & ~items_[item], *first, left)) {
+            if (first && !in_order(c.colours & ~items_[item], *first)) {
                 continue;
             }
             c.held = held_by(c.colours, left);
@@ -362,8 +362,7 @@ class cover_search {
     }
 
     // Whether `added` takes, of each kind of colours alike, the lowest numbered.
-    static bool in_order(bits added, const std::array<std::uint8_t, 64>& first, bits left) {
-        static_cast<void>(left);
+    static bool in_order(bits added, const std::array<std::uint8_t, 64>& first) {
         for (bits b = added; b != 0; b &= b - 1) {
             const std::size_t colour = lowest(b);
             for (std::size_t lower = first[colour]; lower < colour; ++lower) {
