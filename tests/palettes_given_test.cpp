@@ -494,3 +494,29 @@ TEST_F(CgbPalettes, TheEdgesOfTheForms) {
 }
 
 } // namespace
+
+namespace {
+
+// The palettes are written in the art's own 8-bit values, the first pixel's of each colour
+// (RGB8 keeps their top 5 bits, the colour itself): a search of the source for the colour the
+// artist picked finds it. A colour only the palettes given hold is its 5 bits widened.
+TEST_F(CgbPalettes, PalettesAreWrittenAsTheArtHasThem) {
+    picture p{16, 8, bytes(16 * 8 * 4, 255)};
+    const std::uint8_t picked[3][3] = {{136, 192, 248}, {139, 199, 255}, {10, 20, 30}};
+    for (int x = 0; x < 16; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            // The second colour is the first's on the hardware: RGB8 of the first pixel's.
+            const auto& rgb = picked[x < 8 ? (x + y) % 2 : 2];
+            std::copy_n(rgb, 3, &p.rgba[static_cast<std::size_t>(4 * (y * 16 + x))]);
+        }
+    }
+    const std::string given = write_file("given.pal", std::string("\x1F\x00\x00\x00\x00\x00\x00\x00", 8));
+    const auto r = pindrel({"--cgb", "--palettes=" + given, write_png("art.png", 16, 8, p.rgba, 4)});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_NE(r.out.find("\tRGB8(255, 0, 0), RGB8(0, 0, 0), RGB8(0, 0, 0), RGB8(0, 0, 0),\n"
+                         "\tRGB8(136, 192, 248), RGB8(10, 20, 30), RGB8(0, 0, 0), RGB8(0, 0, 0)\n"),
+              std::string::npos)
+        << r.out;
+}
+
+} // namespace

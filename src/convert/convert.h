@@ -118,6 +118,10 @@ struct conversion {
                                 picture->colours()}
                    : grey_image{};
     }
+    // The palettes' entries as the art has them: for each of palette_colours(), the 8-bit colour
+    // (0xRRGGBB) of the first pixel of that colour in the image (or its tileset, or the palettes
+    // given as an image), else its channels widened.
+    std::vector<std::uint32_t> palette_art;
     // The palettes' entries, four a palette, as the hardware holds them.
     std::vector<gbc_colour> palette_colours() const {
         std::vector<gbc_colour> colours;

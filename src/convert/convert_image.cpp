@@ -274,10 +274,31 @@ conversion cut_into_metasprites(conversion result, const colour_rule& rule,
 
 // The conversion of a decoded picture (none where only its tileset was refused) and its
 // tileset's, where there is one.
+// Each palette entry as the art has it: the 8-bit colour the pictures first give it, in turn,
+// or its channels widened.
+std::vector<std::uint32_t> art_of(std::span<const gbc_colour> colours,
+                                  std::initializer_list<const decoded_image*> pictures) {
+    std::vector<std::uint32_t> art;
+    for (const gbc_colour c : colours) {
+        std::uint32_t found = decoded_image::no_colour;
+        for (const decoded_image* picture : pictures) {
+            if (found == decoded_image::no_colour && picture && !picture->first_colours.empty()) {
+                found = picture->first_colours[c];
+            }
+        }
+        art.push_back(found != decoded_image::no_colour
+                          ? found
+                          : std::uint32_t{widened(c & 31)} << 16 |
+                                std::uint32_t{widened(c >> 5 & 31)} << 8 | widened(c >> 10 & 31));
+    }
+    return art;
+}
+
 conversion convert_decoded(std::optional<decoded_image> picture,
                            std::optional<decode_result> tileset,
                            const conversion_options& options,
-                           std::span<const gbc_palette> given = {}) {
+                           std::span<const gbc_palette> given = {},
+                           const decoded_image* given_picture = nullptr) {
     conversion result;
     if (picture) {
         key_made_see_through(*picture, options);
@@ -326,6 +347,10 @@ conversion convert_decoded(std::optional<decoded_image> picture,
         }
         rule = colour_rule{{}, false, 0, &*plan};
         result.palettes = plan->palettes;
+        result.palette_art =
+            art_of(result.palette_colours(),
+                   {&*result.picture, result.tileset ? &*result.tileset->picture : nullptr,
+                    given_picture});
         // Sprites draw no pixel of colour 0: of opaque art, those are lost.
         const bool sprites = options.metasprites || options.form.tall_sprites;
         if (sprites && !options.transparent && result.alpha_seen.empty()) {
@@ -443,8 +468,8 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
         set_in_colour = decode_result{std::move(decoded[1].in_colour), decoded[1].reason, {}};
         set = std::move(decoded[1]);
     }
-    conversion result =
-        convert_decoded(std::move(decoded[0].image), std::move(set), options, given);
+    conversion result = convert_decoded(std::move(decoded[0].image), std::move(set), options, given,
+                                        palettes_pictured ? &*decoded.back().image : nullptr);
     // Refused for its greys: would the Game Boy Color take it as it is?
     if (in_colour && any_colour(in_colour->colours()) &&
         (!set_in_colour || set_in_colour->image)) {

@@ -23,6 +23,11 @@ struct decoded_image {
     // Where asked for (decode_grey's `colour`): width * height colours, made without first
     // being cleared, which costs as much again for a large picture.
     std::unique_ptr<std::uint16_t[]> colour_values;
+    // Where colours are: for each Game Boy Color colour, the 8-bit colour (0xRRGGBB) of the first
+    // pixel, in raster order, that has it, or none (no_colour), so that a palette can be written
+    // as the artist picked its colours.
+    std::vector<std::uint32_t> first_colours;
+    static constexpr std::uint32_t no_colour = 0xFFFFFFFF;
 
     // width * height grey values, rows from the top, each row from the left.
     std::span<const std::uint8_t> grey() const {

@@ -34,8 +34,19 @@ struct decoder_call {
 
 // The readings other than grey (prescan.h), and colour, made grey here, with the decoder's own
 // luminance rule; the alpha and the colours kept where asked for.
+// Each Game Boy Color colour's first 8-bit colour, as the pixels come.
+struct first_colours {
+    std::vector<std::uint32_t>& first;
+    void see(std::uint16_t colour, unsigned red, unsigned green, unsigned blue) {
+        if (first[colour] == decoded_image::no_colour) {
+            first[colour] = red << 16 | green << 8 | blue;
+        }
+    }
+};
+
 std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
-                        std::unique_ptr<std::uint16_t[]>* colours) {
+                        std::unique_ptr<std::uint16_t[]>* colours,
+                        std::vector<std::uint32_t>* firsts) {
     auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
     if (!rgba) {
         return nullptr;
@@ -45,7 +56,9 @@ std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
     }
     if (colours) {
         colours->reset(new std::uint16_t[call.pixel_count()]);
+        firsts->assign(std::size_t{1} << 15, decoded_image::no_colour);
     }
+    first_colours seen{*firsts};
     // One pass: the grey of pixel p goes to byte p, which no later pixel reads.
     for (std::size_t p = 0; p < call.pixel_count(); ++p) {
         const std::uint8_t red = rgba[4 * p];
@@ -56,6 +69,7 @@ std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
         }
         if (colours) {
             (*colours)[p] = gbc_colour(red, green, blue);
+            seen.see((*colours)[p], red, green, blue);
         }
         rgba[p] = static_cast<std::uint8_t>(luminance(red, green, blue));
     }
@@ -78,7 +92,8 @@ std::uint8_t* load_grey_alpha(decoder_call& call, std::vector<std::uint8_t>& alp
 
 // Asked for its own channels and 16 bits, the PNM reader converts nothing, and hands over the
 // samples as the file has them; their high bytes are what the decoder makes them at 8 bits.
-std::uint8_t* load_own_16_bit(decoder_call& call, std::unique_ptr<std::uint16_t[]>* colours) {
+std::uint8_t* load_own_16_bit(decoder_call& call, std::unique_ptr<std::uint16_t[]>* colours,
+                              std::vector<std::uint32_t>* firsts) {
     auto* samples = static_cast<std::uint8_t*>(call(true, 0));
     if (!samples) {
         return nullptr;
@@ -88,6 +103,8 @@ std::uint8_t* load_own_16_bit(decoder_call& call, std::unique_ptr<std::uint16_t[
     const auto channels = static_cast<std::size_t>(call.channels);
     if (colours) {
         colours->reset(new std::uint16_t[call.pixel_count()]);
+        firsts->assign(std::size_t{1} << 15, decoded_image::no_colour);
+        first_colours seen{*firsts};
         for (std::size_t p = 0; p < call.pixel_count(); ++p) {
             const std::uint8_t* px = samples + 2 * channels * p;
             // The high byte of each sample, grey's three times over.
@@ -95,6 +112,7 @@ std::uint8_t* load_own_16_bit(decoder_call& call, std::unique_ptr<std::uint16_t[
                 return unsigned{px[2 * (channels >= 3 ? c : 0)]};
             };
             (*colours)[p] = gbc_colour(high(0), high(1), high(2));
+            seen.see((*colours)[p], high(0), high(1), high(2));
         }
     }
     for (std::size_t p = 0; p < call.pixel_count(); ++p) {
@@ -116,19 +134,20 @@ std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, co
     decoder_call call{bytes, decoding};
     std::vector<std::uint8_t> alpha;
     std::unique_ptr<std::uint16_t[]> colours;
+    std::vector<std::uint32_t> firsts;
     // A 16-bit PNM has no alpha: every pixel is opaque.
     std::uint8_t* pixels =
         scan.reading == decoder_reading::own_16_bit
-            ? load_own_16_bit(call, colour ? &colours : nullptr)
+            ? load_own_16_bit(call, colour ? &colours : nullptr, &firsts)
         : scan.reading == decoder_reading::rgba || colour
-            ? load_rgba(call, with_alpha ? &alpha : nullptr, colour ? &colours : nullptr)
+            ? load_rgba(call, with_alpha ? &alpha : nullptr, colour ? &colours : nullptr, &firsts)
         : with_alpha ? load_grey_alpha(call, alpha)
                      : static_cast<std::uint8_t*>(call(false, 1));
     if (!pixels) {
         return std::nullopt;
     }
     return decoded_image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), call.width,
-                         call.height, std::move(alpha), std::move(colours)};
+                         call.height, std::move(alpha), std::move(colours), std::move(firsts)};
 }
 
 } // namespace pindrel

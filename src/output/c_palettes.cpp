@@ -11,14 +11,21 @@ std::string widened(unsigned five_bits) {
 
 } // namespace
 
-std::string c_palettes(std::string_view name, std::span<const std::uint16_t> colours) {
+std::string c_palettes(std::string_view name, std::span<const std::uint16_t> colours,
+                       std::span<const std::uint32_t> art) {
     std::string text = "const palette_color_t " + std::string(name) + "[" +
                        std::to_string(colours.size()) + "] = {\n";
     for (std::size_t i = 0; i < colours.size(); ++i) {
         const unsigned c = colours[i];
         text += i % 4 == 0 ? "\t" : " ";
-        text += "RGB8(" + widened(c & 31) + ", " + widened(c >> 5 & 31) + ", " +
-                widened(c >> 10 & 31) + ")";
+        if (i < art.size()) {
+            const std::uint32_t rgb = art[i];
+            text += "RGB8(" + std::to_string(rgb >> 16) + ", " + std::to_string(rgb >> 8 & 255) +
+                    ", " + std::to_string(rgb & 255) + ")";
+        } else {
+            text += "RGB8(" + widened(c & 31) + ", " + widened(c >> 5 & 31) + ", " +
+                    widened(c >> 10 & 31) + ")";
+        }
         text += i + 1 == colours.size() ? "\n" : i % 4 == 3 ? ",\n" : ",";
     }
     return text + "};\n";

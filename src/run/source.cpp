@@ -60,7 +60,7 @@ void write_source(std::FILE* out, const request& asked, const output_names& name
         if (!result.attributes.empty()) { // none for a sprite sheet, whose items carry theirs
             write_c_array(out, names.attributes, result.attributes, options.map ? row : 8);
         }
-        put(out, c_palettes(names.palettes, result.palette_colours()));
+        put(out, c_palettes(names.palettes, result.palette_colours(), result.palette_art));
     }
 }
 
