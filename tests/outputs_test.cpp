@@ -4,6 +4,7 @@
 // the source defines, with the counts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,8 +246,17 @@ TEST_F(Outputs, WhatIsNotARegularFileIsWrittenInto) {
             EXPECT_EQ(kind("null"), static_cast<mode_t>(S_IFCHR)) << option;
         }
     }
-    // A FIFO, read meanwhile: the reader gets the whole text.
+    // A FIFO, read meanwhile: the reader gets the whole text. A second name for it lets the
+    // test release a reader that the run never wrote to, whatever the run did to the first.
     ASSERT_EQ(mkfifo(path("fifo").c_str(), 0666), 0);
+    fs::create_hard_link(path("fifo"), path("fifo-too"));
+    const auto release = [this](std::thread& reader) {
+        const int spare = open(path("fifo-too").c_str(), O_WRONLY | O_NONBLOCK);
+        if (spare >= 0) {
+            close(spare);
+        }
+        reader.join();
+    };
     const struct {
         std::vector<std::string> args;
         std::string expected;
@@ -263,7 +273,7 @@ TEST_F(Outputs, WhatIsNotARegularFileIsWrittenInto) {
         std::string got;
         std::thread reader([&] { got = read(path("fifo")); });
         const auto r = pindrel(c.args);
-        reader.join();
+        release(reader);
         EXPECT_EQ(r.exit_status, 0) << r.err;
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(kind("fifo"), static_cast<mode_t>(S_IFIFO));
@@ -282,7 +292,7 @@ TEST_F(Outputs, WhatIsNotARegularFileIsWrittenInto) {
     std::string got = "unread";
     std::thread reader([&] { got = read(path("fifo")); });
     expect_failure(pindrel({"--output=" + path("fifo"), refused}), colors_message);
-    reader.join();
+    release(reader);
     EXPECT_EQ(got, "");
     EXPECT_EQ(kind("fifo"), static_cast<mode_t>(S_IFIFO));
 }

@@ -29,6 +29,10 @@ void expect_valid(const std::string& rom, const std::string& title, bool colour)
     EXPECT_TRUE(std::equal(std::begin(logo), std::end(logo), rom.begin() + 0x104,
                            [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
     EXPECT_EQ(rom.substr(0x134, title.size()), title);
+    EXPECT_LE(title.size(), 11u) << "a title of 11 letters at most";
+    for (std::size_t at = 0x134 + title.size(); at <= 0x142; ++at) {
+        EXPECT_EQ(byte(at), 0) << "past the title, the maker's code and the flag's byte: " << at;
+    }
     EXPECT_EQ(byte(0x143), colour ? 0x80 : 0x00);
     EXPECT_EQ(byte(0x147), rom.size() == 32768 ? 0x00 : 0x19) << "ROM only, or an MBC5";
     EXPECT_EQ(32768u << byte(0x148), rom.size());
@@ -61,6 +65,12 @@ TEST_F(Rom, AHeaderTheHardwareTakes) {
         big[p] = greys[(p % 2048 / 8 + p / 2048 / 8) % 4];
     }
     const std::string large = write_png("large.png", 2048, 2048, big);
+    // 128 x 128 cells: 16 KB of map and its tiles, past the bank after the viewer's: 64 KB.
+    big.resize(1024 * 1024);
+    for (std::size_t p = 0; p < big.size(); ++p) {
+        big[p] = greys[(p % 1024 / 8 + p / 1024 / 8) % 4];
+    }
+    const std::string middle = write_png("middle.png", 1024, 1024, big);
     const struct {
         std::vector<std::string> args;
         std::string title;
@@ -72,6 +82,7 @@ TEST_F(Rom, AHeaderTheHardwareTakes) {
         {{"--metasprites=16x16", png, "hero"}, "HERO", false, 32768},
         {{"--cgb", "--map", "--flips", colour, "sunset"}, "SUNSET", true, 32768},
         {{"--map", large, "large"}, "LARGE", false, 131072},
+        {{"--map", middle, "middle"}, "MIDDLE", false, 65536},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -77,6 +77,28 @@ shows "$scratch/sky.gb" CGB 60 "$scratch/sky.ppm" colours 0 0
     fail "pindrel --cgb --palette-base --rom"
 shows "$scratch/sky5.gb" CGB 60 "$scratch/sky.ppm" colours 0 0
 
+# Tiles each its own, in colour: tile n (in reading order) its number's bits in blue on white.
+write_numbered() { # write_numbered OUT WIDTH HEIGHT
+    printf 'P6\n%d %d\n255\n' "$2" "$3" >"$1"
+    LC_ALL=C awk -v w="$2" -v h="$3" 'BEGIN {
+        for (y = 0; y < h; y++)
+            for (x = 0; x < w; x++) {
+                n = int(y / 8) * (w / 8) + int(x / 8)
+                bit = int(n / (2 ^ ((x % 8 + 8 * (y % 8)) % 10))) % 2
+                printf "%s", bit ? sprintf("%c%c%c", 16, 64, 200) : sprintf("%c%c%c", 255, 255, 255)
+            }
+    }' >>"$1"
+}
+# 200 of them from tile 100: bank 0 holds 156 (100 to 255), bank 1 the other 44, from 0.
+write_numbered "$scratch/numbered.ppm" 160 80
+"$pindrel" --cgb --map --first-tile=100 "--rom=$scratch/numbered.gb" "$scratch/numbered.ppm" n ||
+    fail "pindrel --cgb --map --first-tile=100 --rom"
+shows "$scratch/numbered.gb" CGB 30 "$scratch/numbered.ppm" colours 0 0
+# 512 without a map, in a grid of 32: tile 256, the first of bank 1, at the start of row 8.
+write_numbered "$scratch/grid.ppm" 256 128
+"$pindrel" --cgb "--rom=$scratch/grid.gb" "$scratch/grid.ppm" g || fail "pindrel --cgb --rom, 512 tiles"
+shows "$scratch/grid.gb" CGB 60 "$scratch/grid.ppm" colours 0 0 160 128 0 0
+
 # The tiles without a map: in a grid of the picture's width, in the array's order.
 write_kinds "$scratch/small.pgm" 96 64
 "$pindrel" "--rom=$scratch/small.gb" "$scratch/small.pgm" small_tiles || fail "pindrel --rom, tiles"

@@ -81,4 +81,33 @@ for source in game.c res/title.c stand_ins.c; do
 done
 sdcc -msm83 game.rel title.rel stand_ins.rel -o game.ihx 2>warnings ||
     fail "the README's program does not link: $(cat warnings)"
-echo "make: the sprites' sources built, a five-grey image failed the build and left the old source; the scene's source and header built together; the README's program built from them"
+# The same scene by the README's rule for make before 4.3: a pattern rule's targets together.
+old_rule=$(awk '
+    $0 == "```make" { inside = 1; text = ""; next }
+    /^```$/ && inside { inside = 0; if (text ~ /^res\/%\.c res\/%\.h: /) { printf "%s", text; exit } next }
+    inside { text = text $0 "\n" }' "$readme")
+[ -n "$old_rule" ] || fail "the README lacks the rule for make before 4.3"
+mkdir -p old/res
+cp res/title.png old/res/
+printf 'PINDREL ?= pindrel\n%s\nres/title.c res/title.h: PINDREL_OPTIONS = --map\n' "$old_rule" >old/Makefile
+(cd old && make -s res/title.c) || fail "make failed on the rule for make before 4.3"
+cmp -s old/res/title.c res/title.c && cmp -s old/res/title.h res/title.h ||
+    fail "the rule for make before 4.3 made other files"
+
+# The game, by the README's rule, with GBDK's own lcc where there is one.
+if [ -n "${GBDK_HOME:-}" ] && [ -x "$GBDK_HOME/bin/lcc" ]; then
+    game_rule=$(awk '
+        $0 == "```make" { inside = 1; text = ""; next }
+        /^```$/ && inside { inside = 0; if (text ~ /title\.gb:/) { printf "%s", text; exit } next }
+        inside { text = text $0 "\n" }' "$readme")
+    [ -n "$game_rule" ] || fail "the README lacks the rule that builds the game"
+    mkdir -p game/res
+    cp res/title.c res/title.h game/res/
+    printf '%s' "$program" >game/main.c
+    printf '%s\n' "$game_rule" >game/Makefile
+    (cd game && make -s title.gb LCC="$GBDK_HOME/bin/lcc --sdccbindir=$(dirname "$(command -v sdcc)")/") ||
+        fail "make failed on the game"
+    [ "$(stat -c %s game/title.gb)" = 32768 ] || fail "the game is not a 32 KB ROM"
+    built_game="; the game built by its rule with GBDK's lcc"
+fi
+echo "make: the sprites' sources built, a five-grey image failed the build and left the old source; the scene's source and header built together, by either rule; the README's program built from them${built_game:-}"

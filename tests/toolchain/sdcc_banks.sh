@@ -81,16 +81,15 @@ program=$(awk '/^```c$/ { inside = 1; text = ""; next }
     /^```$/ && inside { inside = 0; if (text ~ /--bank=255/) { printf "%s", text; exit } next }
     inside { text = text $0 "\n" }' "$readme")
 [ -n "$program" ] || fail "the README lacks the program that includes a banked header"
-command=$(printf '%s\n' "$program" | sed -n 's|.*// pindrel \(.*\)$|\1|p')
+command=$(printf '%s\n' "$program" | sed -n 's|^// pindrel \(.*\)$|\1|p')
 # shellcheck disable=SC2086 # the command's words
 (cd "$scratch" && "$pindrel" $command) || fail "the README's command: pindrel $command"
 head -n 1 "$scratch/res/title.c" | grep -qx '#pragma bank 255' || fail "res/title.c does not start with its bank"
 printf '%s' "$program" >"$scratch/game.c"
-printf 'void show_title(void);\nvoid main(void) {\n    show_title();\n}\n' >"$scratch/main.c"
-for source in game.c res/title.c stand_ins.c main.c; do
+for source in game.c res/title.c stand_ins.c; do
     compile "$source"
 done
 in_bank res/title.rel 255 title_tiles
-(cd "$scratch" && sdcc -msm83 main.rel game.rel res/title.rel stand_ins.rel -o game.ihx 2>warnings) ||
+(cd "$scratch" && sdcc -msm83 game.rel res/title.rel stand_ins.rel -o game.ihx 2>warnings) ||
     fail "the README's banked program does not link: $(cat "$scratch/warnings")"
 echo "sdcc -msm83: $n banked forms and the README's banked program compiled with no warning, each in its bank"

@@ -53,16 +53,15 @@ done
 
 # The README's program, after the command in its comment.
 program=$(awk '/^```c$/ { inside = 1; text = ""; next }
-    /^```$/ && inside { inside = 0; if (text ~ /pindrel --cgb/) { printf "%s", text; exit } next }
+    /^```$/ && inside { inside = 0; if (text ~ /pindrel --cgb --map/) { printf "%s", text; exit } next }
     inside { text = text $0 "\n" }' "$readme")
 [ -n "$program" ] || fail "the README lacks the program that includes a colour header"
-command=$(printf '%s\n' "$program" | sed -n 's|.*// pindrel \(.*\)$|\1|p')
+command=$(printf '%s\n' "$program" | sed -n 's|^// pindrel \(.*\)$|\1|p')
 # shellcheck disable=SC2086 # the command's words
 (cd "$scratch" && "$pindrel" $command) || fail "the README's command: pindrel $command"
 bank1=$(sed -n 's/^#define TITLE_TILES_BANK1_COUNT //p' "$scratch/res/title.h")
 [ "${bank1:-0}" -gt 0 ] || fail "the scene does not reach the second bank"
 printf '%s' "$program" >"$scratch/game.c"
-printf 'void show_title(void);\nvoid main(void) {\n    show_title();\n}\n' >"$scratch/main.c"
 cat >"$scratch/stand_ins.c" <<'C'
 #include <gb/gb.h>
 #include <gb/cgb.h>
@@ -72,10 +71,10 @@ void set_bkg_data(uint8_t a, uint8_t b, const uint8_t *c) { (void)a; (void)b; (v
 void set_bkg_tiles(uint8_t a, uint8_t b, uint8_t c, uint8_t d, const uint8_t *e) { (void)a; (void)b; (void)c; (void)d; (void)e; }
 void set_bkg_palette(uint8_t a, uint8_t b, const palette_color_t *c) { (void)a; (void)b; (void)c; }
 C
-for source in game.c res/title.c stand_ins.c main.c; do
+for source in game.c res/title.c stand_ins.c; do
     compile "$source"
 done
-(cd "$scratch" && sdcc -msm83 main.rel game.rel res/title.rel stand_ins.rel -o game.ihx 2>warnings) ||
+(cd "$scratch" && sdcc -msm83 game.rel res/title.rel stand_ins.rel -o game.ihx 2>warnings) ||
     fail "the README's colour program does not link: $(cat "$scratch/warnings")"
 
 # Drawn back on the host: the loaders write the two banks of tile memory, the map and the
@@ -126,7 +125,10 @@ int main(int argc, char **argv) {
     return wrong != 0;
 }
 C
-cc -std=c99 -pedantic -Wall -Werror -I"$scratch" "$scratch/game.c" "$scratch/res/title.c" \
+# (The program's main, GBDK's own form of it, is not the host's.)
+cc -std=c99 -pedantic -Wall -Werror -Dmain=readme_main -I"$scratch" -c "$scratch/game.c" \
+    -o "$scratch/game.o" || fail "cc rejected the colour program"
+cc -std=c99 -pedantic -Wall -Werror -I"$scratch" "$scratch/game.o" "$scratch/res/title.c" \
     "$scratch/draw_back.c" -o "$scratch/draw" || fail "cc rejected the colour program"
 "$scratch/draw" "$scratch/res/title.png" >"$scratch/wrong" ||
     fail "the colour screen drawn back through its attributes differs from the image in $(cat "$scratch/wrong") pixels"

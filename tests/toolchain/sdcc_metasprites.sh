@@ -67,6 +67,7 @@ cat >"$scratch/gb/gb.h" <<'H'
 #include <gb/metasprites.h>
 void set_sprite_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
 void set_sprite_1bpp_data(uint8_t first_tile, uint8_t nb_tiles, const uint8_t *data);
+#define SHOW_SPRITES
 H
 # Stand-ins: tiles into memory as into video memory (a 1-bit row as its low plane alone, so
 # that the drawing holds the image's own colour numbers); sprites into a shadow OAM of 40, each
@@ -204,10 +205,10 @@ done
 
 # The README's program, after the command in its comment (on a sheet of the head and its mirror).
 program=$(awk '/^```c$/ { inside = 1; text = ""; next }
-    /^```$/ { if (inside && text ~ /"hero.h"/) { printf "%s", text; exit } inside = 0 }
+    /^```$/ { if (inside && text ~ /#include "hero.h"/) { printf "%s", text; exit } inside = 0 }
     inside { text = text $0 "\n" }' "$readme")
 [ -n "$program" ] || fail "the README lacks the program that includes hero.h"
-command=$(printf '%s\n' "$program" | sed -n 's|.*"hero.h" // pindrel ||p')
+command=$(printf '%s\n' "$program" | sed -n 's|^// pindrel ||p')
 cp "$scratch/walk.pgm" "$scratch/hero.png"
 # shellcheck disable=SC2086 # the command's words
 (cd "$scratch" && "$pindrel" $command) || fail "the README's command: pindrel $command"
