@@ -6,11 +6,14 @@
 //
 // The query takes every option the library takes, in the command line's words:
 // `?gb&map&first-tile=96&1bpp&transparent&sprites=8x16&greys=255,170,85,0&metasprites=32x32&
-// pivot=16,31&flips&bank=255&cgb&tileset=./font.png&name=title_tiles&header`. A word alone, or `=true`, is
-// true; `=false` is false. The module's default export is the C source's text; it exports
-// `text`, `tiles` and, with a map, `map` (Uint8Arrays), `width`, `height`, with a header
-// `header`, with metasprites `frames`, with cgb `palettes` (a Uint16Array) and `attributes`. A refused image, or options the library does not take,
-// fail the build with pindrel's message, naming the image.
+// pivot=16,31&flips&bank=255&cgb&palettes=./level.pal&palette-base=4&tileset=./font.png&
+// name=title_tiles&header&rom`; a key colour as `transparent=%23FF8040` (or `transparent=FF8040`).
+// A word alone, or `=true`, is true; `=false` is false. The module's default export is the C
+// source's text; it exports `text`, `tiles` and, with a map, `map` (Uint8Arrays), `width`,
+// `height`, with a header `header`, with metasprites `frames`, with cgb `palettes` (a
+// Uint16Array) and `attributes`, with rom `rom` (the ROM's bytes). A refused image, or options
+// the library does not take, fail the build with pindrel's message, naming the image. For
+// TypeScript, `"types": ["pindrel/client"]` declares such imports (client.d.ts).
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 
@@ -22,7 +25,7 @@ const words = {
   'first-tile': ['firstTile', 'number'],
   sprites: ['sprites', 'text'],
   '1bpp': ['oneBit', 'flag'],
-  transparent: ['transparent', 'flag'],
+  transparent: ['transparent', 'key'],
   greys: ['greys', 'numbers'],
   metasprites: ['metasprites', 'text'],
   pivot: ['pivot', 'numbers'],
@@ -32,6 +35,9 @@ const words = {
   tileset: ['tileset', 'file'],
   bank: ['bank', 'number'],
   cgb: ['cgb', 'flag'],
+  palettes: ['palettes', 'file'],
+  'palette-base': ['paletteBase', 'number'],
+  rom: ['rom', 'flag'],
 };
 const flag = (value) => (value === '' || value === 'true' ? true : value === 'false' ? false : value);
 const number = (value) => (/^-?\d+$/.test(value) ? Number(value) : value);
@@ -42,6 +48,8 @@ const readAs = {
   numbers: (value) => value.split(',').map(number),
   text: (value) => value,
   file: (value) => value,
+  // A colour may come without its `#`, which a URL's query cannot hold as it is.
+  key: (value) => (/^[0-9a-fA-F]{6}$/.test(value) ? `#${value}` : flag(value)),
 };
 
 async function optionsOf(query, file) {
@@ -53,8 +61,8 @@ async function optionsOf(query, file) {
     const [option, type] = words[key] ?? [key, 'text']; // an unknown word: the library says so
     options[option] = readAs[type](value);
     if (type === 'file') {
-      const tileset = path.resolve(path.dirname(file), value);
-      options[option] = { bytes: await readFile(tileset), fileName: path.basename(tileset) };
+      const named = path.resolve(path.dirname(file), value);
+      options[option] = { bytes: await readFile(named), fileName: path.basename(named) };
     }
   }
   return options;
@@ -80,8 +88,10 @@ export default function pindrel() {
       let result;
       try {
         const options = await optionsOf(query, file);
-        if (query.get('tileset')) {
-          this.addWatchFile(path.resolve(path.dirname(file), query.get('tileset')));
+        for (const named of ['tileset', 'palettes']) {
+          if (query.get(named)) {
+            this.addWatchFile(path.resolve(path.dirname(file), query.get(named)));
+          }
         }
         result = await convert(await readFile(file), { fileName: path.basename(file), ...options });
       } catch (error) {
@@ -99,6 +109,7 @@ export default function pindrel() {
         result.frames ? `export const frames = ${JSON.stringify(result.frames)};` : '',
         result.palettes ? `export const palettes = new Uint16Array(${JSON.stringify([...result.palettes])});` : '',
         result.attributes ? `export const attributes = ${bytes(result.attributes)};` : '',
+        result.rom ? `export const rom = ${bytes(result.rom)};` : '',
         `export const width = ${result.width};`,
         `export const height = ${result.height};`,
         'export default text;',

@@ -305,9 +305,20 @@ test('a hostile file ends its own call, and the process and later calls go on', 
   assert.equal((await convert(bytes)).ok, true);
 });
 
-test('the declarations: a TypeScript user of the library compiles', () => {
-  execFileSync(path.join(here, 'node_modules', '.bin', 'tsc'), ['--noEmit', '-p', path.join(here, 'tsconfig.json')],
-    { stdio: 'pipe' });
+test('the declarations: a TypeScript user of the library compiles, and one of images imported with ?gb', () => {
+  for (const config of ['tsconfig.json', 'tsconfig.client.json']) {
+    execFileSync(path.join(here, 'node_modules', '.bin', 'tsc'), ['--noEmit', '-p', path.join(here, config)],
+      { stdio: 'pipe' });
+  }
+  // Without pindrel/client, the same imports are unknown modules.
+  const bare = path.join(scratch, 'tsconfig.bare.json');
+  fs.writeFileSync(bare, JSON.stringify({
+    extends: path.join(here, 'tsconfig.client.json'),
+    compilerOptions: { types: [] },
+    files: [path.join(here, 'assets.ts')],
+  }));
+  assert.throws(() => execFileSync(path.join(here, 'node_modules', '.bin', 'tsc'), ['--noEmit', '-p', bare],
+    { stdio: 'pipe' }), (error) => /TS2307/.test(error.stdout.toString()));
 });
 
 test('the package\'s Vite plugin: a project importing images with ?gb builds to the command line\'s arrays', async () => {
@@ -321,7 +332,9 @@ test('the package\'s Vite plugin: a project importing images with ?gb builds to 
     "import sheet, { frames } from './title.png?gb&metasprites=16x16&flips&pivot=8,15&transparent=false';\n" +
     "import flipped from './title.png?gb&metasprites=16x16&flips=true&pivot=8,15';\n" +
     "import font from './title.png?gb&map&tileset=title.png&first-tile=96&header=false';\n" +
-    'export { title, tiles, map, width, sheet, frames, flipped, font };\n');
+    "import colour, { rom, palettes } from './title.png?gb&cgb&transparent=FFFFFF&palette-base=2&palettes=given.pal&rom';\n" +
+    'export { title, tiles, map, width, sheet, frames, flipped, font, colour, rom, palettes };\n');
+  fs.writeFileSync(path.join(project, 'given.pal'), Buffer.from([0xFF, 0x7F, 0, 0, 0, 0, 0, 0]));
   const { build } = await import('vite');
   const { default: plugin } = await import('pindrel/vite');
   const building = (entry, outDir) => build({
@@ -341,6 +354,10 @@ test('the package\'s Vite plugin: a project importing images with ?gb builds to 
   assert.equal(built.flipped, built.sheet, 'flips and flips=true are the same');
   assert.equal(built.frames.length, 4);
   assert.equal(built.font, commandLine(title, ['--map', '--tileset=title.png', '--first-tile=96']).out);
+  const colourWords = ['--cgb', '--transparent=#FFFFFF', '--palette-base=2', '--palettes=given.pal'];
+  assert.equal(built.colour, commandLine(title, colourWords).out);
+  assert.ok(built.rom instanceof Uint8Array && built.rom.length === 32768);
+  assert.equal(built.palettes[0], 0x7FFF);
   // A refused image, or options the library does not take, fail the build with one line that
   // names the image.
   fs.writeFileSync(path.join(project, 'odd.png'), 'not an image');
