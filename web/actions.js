@@ -5,7 +5,8 @@
 // (list-, viewer-, mend- and output-actions.js) call these; render.js draws the page.
 import { convert, forget, release, write } from './convert.js';
 import {
-  conversionKey, conversionOf, countedLevels, effectiveOptions, endingOf, entryOf, keptOf, mostGreys, namesOf, optionWords, refusedForColours, tileHeight, tilesetOf, version, writeWanted,
+  conversionKey, conversionOf, effectiveOptions, endingOf, entryOf, keptOf, mostGreys, namesOf, optionWords,
+  paletteSourceOf, palettesNameOf, rawPalettes, refusedForColours, tileHeight, tilesetOf, version, writeWanted,
 } from './derive.js';
 import { createStore, initialState, withEntry } from './store.js';
 import { fitted } from './view.js';
@@ -37,8 +38,25 @@ export const withShownVersion = (s, id, change) => withEntry(s, id, (e) => ({
 
 export const shownEntry = () => entryOf(store.state, store.state.shownId);
 
-// Converts the shown version of an entry under its options, unless it is already.
-async function convertShown(id) {
+// Converts the shown version of an entry under its options, unless it is already, or is being:
+// after the image before it in its set of shared palettes, whose palettes it is given.
+const converting = new Map();
+function convertShown(id) {
+  const entry = entryOf(store.state, id);
+  if (!entry || conversionOf(store.state, entry)) {
+    return Promise.resolve();
+  }
+  const at = `${id}|${version(entry).serial}|${conversionKey(store.state, entry)}`;
+  if (!converting.has(at)) {
+    converting.set(at, convertNow(id).finally(() => converting.delete(at)));
+  }
+  return converting.get(at);
+}
+async function convertNow(id) {
+  const before = paletteSourceOf(store.state, entryOf(store.state, id));
+  if (before) {
+    await convertShown(before.id);
+  }
   const state = store.state;
   const entry = entryOf(state, id);
   if (!entry || conversionOf(state, entry)) {
@@ -46,10 +64,14 @@ async function convertShown(id) {
   }
   const key = conversionKey(state, entry);
   const set = tilesetOf(state, entry);
+  const source = paletteSourceOf(state, entry);
+  const given = source && conversionOf(state, source)?.picture?.palettes;
   const v = version(entry);
-  // A mend keeps the arrays' names: converted under the image's own file name.
-  const answer = await convert(v.source, entry.fileName, optionWords(entry.options, set && set.fileName),
-    set && version(set).source);
+  // A mend keeps the arrays' names: converted under the image's own file name. Palettes the
+  // image before it could not give: none given.
+  const answer = await convert(v.source, entry.fileName,
+    optionWords(entry.options, set && set.fileName, given ? palettesNameOf(source) : null),
+    set && version(set).source, given ? rawPalettes(given) : null);
   if (answer === null) {
     return; // forgotten meanwhile
   }
@@ -118,7 +140,6 @@ export async function convertAll() {
   await Promise.all(store.state.entries.map((e) => convertShown(e.id)));
   await nameAll();
   await previewColourMend();
-  await tryColour();
 }
 
 // What a colour mend of the shown version needs: its options' room a palette, unit and the
@@ -153,34 +174,6 @@ async function previewColourMend() {
   store.update((s) => withEntry(s, entry.id, (e) => ({
     versions: e.versions.map((v) => (v.serial === serial ? { ...v, colourMend: { colours: mended.colours, png, changed, options } } : v)),
   })));
-}
-
-// Grey art refused for its greys is tried in colour, once a version: where a Game Boy Color
-// takes it as it is, the page offers that.
-async function tryColour() {
-  const state = store.state;
-  const names = namesOf(state);
-  const tried = state.entries.map((entry, i) => {
-    const v = version(entry);
-    const ending = endingOf(state, entry, names[i]);
-    const picture = ending && ending.picture;
-    return picture && ending.status === 1 && !entry.options.cgb && v.colourFits === undefined &&
-      countedLevels(picture, entry.options).length > mostGreys(entry.options) ? { entry, v } : null;
-  }).filter(Boolean);
-  for (const { entry, v } of tried) {
-    const set = tilesetOf(store.state, entry);
-    const answer = await convert(v.source, entry.fileName, optionWords({ ...entry.options, cgb: true }, set && set.fileName),
-      set && version(set).source);
-    let fits = false;
-    if (answer && answer.handle) {
-      const written = await write(answer.handle, answer.defaultName);
-      fits = written !== null && written.status === 0;
-      release(answer.handle);
-    }
-    store.update((s) => withEntry(s, entry.id, (e) => ({
-      versions: e.versions.map((x) => (x.serial === v.serial ? { ...x, colourFits: fits } : x)),
-    })));
-  }
 }
 
 export function announceResult(id) {

@@ -80,18 +80,19 @@ function queue(job) {
 }
 
 // `pindrel [OPTIONS] FILE` on an image's bytes (a File, or bytes made here), OPTIONS the command
-// line's words, `tileset` the source of the image they name with --tileset (or null). Resolves
+// line's words, `tileset` the source of the image they name with --tileset (or null), `palettes`
+// the bytes of the palettes they name with --palettes (or null). Resolves
 // with { handle, defaultName, optionsRefused, picture } (the name the command line gives the
 // file; whether the words were misuse; the decoded picture with its grey counts, alpha, tile
 // bytes, map and a sprite sheet's frames), or with { ended }, the status and message of a run
 // the box ended; or with null, for a conversion forgotten before it started.
-export function convert(source, fileName, options, tileset = null) {
+export function convert(source, fileName, options, tileset = null, palettes = null) {
   return queue({
     convert: true,
     message: async () => {
       const set = tileset && await bytesOf(tileset);
       return {
-        op: 'convert', bytes: await bytesOf(source), fileName, options, tileset: set ?? null,
+        op: 'convert', bytes: await bytesOf(source), fileName, options, tileset: set ?? null, palettes,
       };
     },
   }).then((answer) => answer && (answer.converted

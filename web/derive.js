@@ -19,6 +19,9 @@ export function effectiveOptions(options) {
     flips: options.flips && flipsUsable(options),
     oneBit: options.oneBit && !options.cgb,
     greys: options.cgb ? '' : options.greys,
+    key: options.transparent ? options.key : '',
+    paletteSet: options.cgb ? options.paletteSet : '',
+    paletteBase: options.cgb ? options.paletteBase : '',
   };
 }
 
@@ -31,12 +34,15 @@ export function optionReasons(options, othersListed) {
     flips: flipsUsable(options) ? '' : 'With a sprite sheet, or with a map in colour.',
     oneBit: options.cgb ? 'Not in colour: the palettes hold 4 colours a tile.' : '',
     greys: options.cgb ? 'Not in colour: the palettes hold the colours.' : '',
+    key: options.transparent ? '' : 'With see-through colour 0.',
+    palettes: options.cgb ? '' : 'In colour: palettes are the Game Boy Color\'s.',
   };
 }
 
-// The options as the command line's words; the tileset named by its file's name. Spaces typed
-// in a list or a point are not the tool's: they go.
-export function optionWords(options, tilesetName = null) {
+// The options as the command line's words; the tileset named by its file's name, and the
+// palettes given (those of the image before it in its set) by theirs. Spaces typed in a list or
+// a point are not the tool's: they go.
+export function optionWords(options, tilesetName = null, palettesName = null) {
   const o = effectiveOptions(options);
   const bare = (text) => text.replace(/\s+/g, '');
   return [
@@ -45,12 +51,14 @@ export function optionWords(options, tilesetName = null) {
     ...(o.tileset !== null && tilesetName !== null ? [`--tileset=${tilesetName}`] : []),
     ...(o.tallSprites ? ['--sprites=8x16'] : []),
     ...(o.oneBit ? ['--1bpp'] : []),
-    ...(o.transparent ? ['--transparent'] : []),
+    ...(o.transparent ? [bare(o.key) === '' ? '--transparent' : `--transparent=${bare(o.key)}`] : []),
     ...(bare(o.greys) !== '' ? [`--greys=${bare(o.greys)}`] : []),
     ...(o.metasprites ? [`--metasprites=${bare(o.frameWidth)}x${bare(o.frameHeight)}`] : []),
     ...(o.metasprites && bare(o.pivot) !== '' ? [`--pivot=${bare(o.pivot)}`] : []),
     ...(o.flips ? ['--flips'] : []),
     ...(o.cgb ? ['--cgb'] : []),
+    ...(o.cgb && palettesName !== null ? [`--palettes=${palettesName}`] : []),
+    ...(o.cgb && bare(o.paletteBase) !== '' ? [`--palette-base=${bare(o.paletteBase)}`] : []),
     ...(bare(o.bank) !== '' ? [`--bank=${bare(o.bank)}`] : []),
   ];
 }
@@ -73,11 +81,48 @@ export function tilesetOf(state, entry) {
   return tileset === null || tileset === entry.id ? null : entryOf(state, tileset);
 }
 
-// What a conversion of the entry's shown version depends on: the words, and the tileset's own
-// version shown.
+// The image before an entry in its set of shared palettes, whose palettes it is given; null
+// for the first of a set, or an image of none.
+export function paletteSourceOf(state, entry) {
+  const { paletteSet } = effectiveOptions(entry.options);
+  if (paletteSet === '') {
+    return null;
+  }
+  const before = state.entries.slice(0, state.entries.findIndex((e) => e.id === entry.id));
+  return before.findLast((e) => effectiveOptions(e.options).paletteSet === paletteSet) ?? null;
+}
+
+// The file name the palettes an entry is given go by: its source's, made .pal.
+export const palettesNameOf = (source) => source && `${source.fileName.replace(/\.[^.]*$/, '')}.pal`;
+
+// What a conversion of the entry's shown version depends on: the words, the tileset's own
+// version shown, and what the palettes it is given depend on.
 export function conversionKey(state, entry) {
   const set = tilesetOf(state, entry);
-  return `${optionWords(entry.options, set && set.fileName).join(' ')}|${set ? version(set).serial : ''}`;
+  const source = paletteSourceOf(state, entry);
+  return `${optionWords(entry.options, set && set.fileName, palettesNameOf(source)).join(' ')}|` +
+    `${set ? version(set).serial : ''}|${source ? `${version(source).serial}:${conversionKey(state, source)}` : ''}`;
+}
+
+// The raw files of a conversion, as the command line writes them (--tiles-file, --map-file,
+// --palettes-file, --attributes-file): each its bytes, or null where the conversion has none.
+export function rawFilesOf(picture) {
+  return {
+    tiles: picture.tiles ?? null,
+    map: picture.map && picture.map.length > 0 ? picture.map : null,
+    palettes: picture.palettes && picture.palettes.length > 0 ? rawPalettes(picture.palettes) : null,
+    attributes: picture.attributes && picture.attributes.length > 0 ? picture.attributes : null,
+  };
+}
+
+// Palettes as --palettes-file writes them: two bytes a colour, little-endian.
+export function rawPalettes(colours) {
+  const bytes = new Uint8Array(2 * colours.length);
+  colours.forEach((c, i) => {
+    bytes[2 * i] = c & 0xFF;
+    bytes[2 * i + 1] = c >> 8;
+  });
+  return bytes;
 }
 
 // The conversion of an entry's shown version under its options: null while it is made.

@@ -22,6 +22,46 @@ export function changed(element, ...inputs) {
   return true;
 }
 
+// Drawing that can wait: an element drawn again only where what it shows has changed (as
+// `changed` says), each in a task of its own after the render that asked for it, in the order
+// asked, so that no task of the page runs long (drawing a large picture takes tens of
+// milliseconds, a render several such). Work asked for an element again before it ran replaces
+// the old. Once all is drawn, `whenDrawn` is called (render.js renders again: the page says
+// then that it has drawn).
+const waiting = new Map();
+let due = false;
+let whenDrawn = () => {};
+export function drawLater(element, inputs, work) {
+  if (!changed(element, ...inputs)) {
+    return;
+  }
+  waiting.set(element, work);
+  if (!due) {
+    due = true;
+    setTimeout(drawNext, 0);
+  }
+}
+function drawNext() {
+  due = false;
+  const next = waiting.entries().next();
+  if (!next.done) {
+    const [element, work] = next.value;
+    waiting.delete(element);
+    work();
+  }
+  if (waiting.size > 0) {
+    due = true;
+    setTimeout(drawNext, 0);
+  } else {
+    whenDrawn();
+  }
+}
+// Whether drawing waits.
+export const drawing = () => waiting.size > 0;
+export function onceDrawn(callback) {
+  whenDrawn = callback;
+}
+
 export function setText(element, text) {
   if (element.textContent !== text) {
     element.textContent = text;

@@ -2,7 +2,7 @@
 // image shown or taken off, Undo, the array's name, the options of the image shown and of the
 // next image, and the answer to what see-through pixels are.
 import {
-  nameAll, remove, removeAll, rename, setOptions, show, shownEntry, store, take, undo,
+  convertAll, nameAll, remove, removeAll, rename, setOptions, show, shownEntry, store, take, undo,
 } from './actions.js';
 import { $ } from './draw.js';
 import { defaultOptions, withEntry } from './store.js';
@@ -68,13 +68,40 @@ checkbox('option-transparent', 'transparent');
 checkbox('option-metasprites', 'metasprites');
 checkbox('option-flips', 'flips');
 checkbox('option-cgb', 'cgb');
-const typed = (id, option) => $(id).addEventListener('change', () => setOptions({ [option]: $(id).value }));
+// A field typed in converts again once typing stops for 300 ms, or at once on Enter (or when it
+// is left); what it holds then is what the tool is given.
+const typing = new Map();
+const typed = (id, option) => {
+  const now = () => {
+    clearTimeout(typing.get(id));
+    typing.delete(id);
+    const value = $(id).value;
+    const entry = store.state.optionsFor === 'next' ? null : shownEntry();
+    const options = entry ? entry.options : store.state.nextOptions;
+    if (options[option] !== value) {
+      setOptions({ [option]: value });
+    }
+  };
+  $(id).addEventListener('input', () => {
+    clearTimeout(typing.get(id));
+    typing.set(id, setTimeout(now, 300));
+  });
+  $(id).addEventListener('change', now);
+  $(id).addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') {
+      now();
+    }
+  });
+};
 typed('option-first-tile', 'firstTile');
 typed('option-greys', 'greys');
 typed('option-frame-width', 'frameWidth');
 typed('option-frame-height', 'frameHeight');
 typed('option-pivot', 'pivot');
 typed('option-bank', 'bank');
+typed('option-key', 'key');
+typed('option-palette-base', 'paletteBase');
+$('option-palette-set').addEventListener('change', () => setOptions({ paletteSet: $('option-palette-set').value }));
 $('option-tileset').addEventListener('change', () => {
   setOptions({ tileset: $('option-tileset').value === '' ? null : Number($('option-tileset').value) });
 });
@@ -100,6 +127,16 @@ $('next-from-shown').addEventListener('click', () => {
 $('next-none').addEventListener('click', () => store.update(() => ({
   nextOptions: defaultOptions, announcement: 'The next image takes no options.',
 })));
+
+// Every image listed, and every image added after, in colour.
+$('all-cgb').addEventListener('click', async () => {
+  store.update((s) => ({
+    entries: s.entries.map((e) => ({ ...e, options: { ...e.options, cgb: true } })),
+    nextOptions: { ...s.nextOptions, cgb: true },
+    announcement: 'Every image, and every one added, for the Game Boy Color.',
+  }));
+  await convertAll();
+});
 
 // An image's see-through pixels: colour 0, or the greys they hide.
 const answerAlpha = (transparent) => {

@@ -5,7 +5,7 @@
 // controls); render.js draws the page from it after every change.
 import { store } from './actions.js';
 import { startWorker } from './convert.js';
-import { $ } from './draw.js';
+import { $, onceDrawn } from './draw.js';
 import './list-actions.js';
 import './mend-actions.js';
 import './output-actions.js';
@@ -21,5 +21,7 @@ if (window.matchMedia('(max-width: 40rem)').matches) {
 
 startWorker();
 store.subscribe(render);
+// Once what a render left to draw is drawn, the page renders again, and says so.
+onceDrawn(() => render(store.state));
 render(store.state);
 animate();

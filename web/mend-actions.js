@@ -5,7 +5,7 @@ import {
 } from './actions.js';
 import { $ } from './draw.js';
 import { greyAt } from './chart.js';
-import { countedLevels, keptOf, tileHeight, version } from './derive.js';
+import { countedLevels, effectiveOptions, keptOf, tileHeight, version } from './derive.js';
 import { count, describeGreys, greyLevels } from './mend.js';
 import { withEntry } from './store.js';
 
@@ -48,8 +48,14 @@ $('histogram').addEventListener('pointerleave', () => store.update(() => ({ hove
 
 // ---- Mends ----
 
+// Each mend acts on the image shown, and only in the mode it was offered for.
+const inColour = (entry) => effectiveOptions(entry.options).cgb;
+
 $('mend-greys').addEventListener('click', () => {
   const { entry } = shownNow();
+  if (inColour(entry)) {
+    return;
+  }
   const v = version(entry);
   const kept = keptOf(entry, v);
   mend('greys', kept, describeGreys(countedLevels(v.conversion.picture, entry.options), kept));
@@ -57,6 +63,9 @@ $('mend-greys').addEventListener('click', () => {
 
 $('mend-pinned').addEventListener('click', () => {
   const { entry } = shownNow();
+  if (inColour(entry)) {
+    return;
+  }
   const { picture } = version(entry).conversion;
   const pinned = entry.options.greys.split(',').map(Number);
   mend('greys', pinned, describeGreys(greyLevels(picture), pinned));
@@ -102,12 +111,23 @@ $('original').addEventListener('click', async () => {
   store.update(() => ({ announcement: `Back to the original. ${announceResult(id)}` }));
 });
 
-$('try-cgb').addEventListener('click', () => setOptions({ cgb: true }));
+// In colour at one click; the focus on what came of it: the result, or what is still wrong.
+$('try-cgb').addEventListener('click', async () => {
+  const { entry } = shownNow();
+  await setOptions({ cgb: true });
+  const { ending } = shownNow() ?? {};
+  if (ending && shownNow().entry.id === entry.id) {
+    store.update(() => ({ focus: { id: ending.status === 0 ? 'result' : 'cause' } }));
+  }
+});
 
 // The colour mend shown beside the picture, taken as a new version.
 $('mend-colours').addEventListener('click', async () => {
   const { entry } = shownNow();
   const v = version(entry);
+  if (!inColour(entry) || !v.colourMend) {
+    return;
+  }
   const { png, changed, options } = v.colourMend;
   const description = `Mended the colours: each tile of at most ${options.room} colours${options.room === 3 ? ' beside see-through colour 0' : ''}, ` +
     `all in at most ${options.most} palettes; ${count(changed, 'pixel', 'pixels')} moved to the nearest colour of ${changed === 1 ? 'its' : 'their'} tile's palette.`;

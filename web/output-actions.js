@@ -3,7 +3,7 @@
 import { nameAll, save, shownNow, store } from './actions.js';
 import { gameRom } from './convert.js';
 import { $ } from './draw.js';
-import { endingOf, namesOf } from './derive.js';
+import { effectiveOptions, endingOf, namesOf, rawFilesOf } from './derive.js';
 import { zipSync } from './fflate.js';
 import { fileNameFor } from './names.js';
 
@@ -39,6 +39,21 @@ $('download').addEventListener('click', () => {
   }
 });
 
+// The raw files, named from the array: NAME.2bpp (NAME.1bpp at 1 bit a pixel), NAME.tilemap,
+// NAME.pal, NAME.attr.
+export const rawNames = {
+  tiles: (name, options) => `${name}.${effectiveOptions(options).oneBit ? '1bpp' : '2bpp'}`,
+  map: (name) => `${name}.tilemap`,
+  palettes: (name) => `${name}.pal`,
+  attributes: (name) => `${name}.attr`,
+};
+for (const kind of Object.keys(rawNames)) {
+  $(`download-${kind}`).addEventListener('click', () => {
+    const { entry, names, ending } = shownNow();
+    save(rawFilesOf(ending.picture)[kind], rawNames[kind](names.name, entry.options), 'application/octet-stream');
+  });
+}
+
 // A ROM that shows the conversion on a Game Boy, as `pindrel --rom=NAME.gb` writes it.
 $('download-rom').addEventListener('click', () => {
   const { names, ending } = shownNow();
@@ -46,8 +61,10 @@ $('download-rom').addEventListener('click', () => {
 });
 
 // One zip of a NAME.c for every image converted (as shown: mended, if it was), each with its
-// own options and under the name it is given, its arrays named apart from every other's, and
-// its NAME.h where it asks for one; the refused are left out, and the list says why.
+// own options and under the name it is given, its arrays named apart from every other's, its
+// NAME.h where it asks for one, and its raw files; the refused are left out, and the list says
+// why. A set of images sharing palettes has its palettes once: the last image's, which hold
+// every one's, as palette-set-N.pal.
 $('download-all').addEventListener('click', async () => {
   await nameAll();
   const state = store.state;
@@ -59,6 +76,13 @@ $('download-all').addEventListener('click', async () => {
       members[fileNameFor(names[i].name, ending.defaultName)] = ending.out;
       if (ending.header) {
         members[`${names[i].name}.h`] = new TextEncoder().encode(ending.header);
+      }
+      const { paletteSet } = effectiveOptions(entry.options);
+      for (const [kind, bytes] of Object.entries(rawFilesOf(ending.picture))) {
+        if (bytes !== null) {
+          members[kind === 'palettes' && paletteSet !== '' ? `palette-set-${paletteSet}.pal`
+            : rawNames[kind](names[i].name, entry.options)] = bytes;
+        }
       }
     }
   });

@@ -15,11 +15,13 @@ function optionsSummary(options, state) {
     ...(o.map ? [`map${o.firstTile.trim() !== '0' ? ` from ${o.firstTile.trim()}` : ''}${set ? ` on ${set.fileName}` : ''}`] : []),
     ...(o.tallSprites ? ['8 × 16'] : []),
     ...(o.oneBit ? ['1 bit'] : []),
-    ...(o.transparent ? ['see-through'] : []),
+    ...(o.transparent ? [o.key.trim() !== '' ? `see-through and ${o.key.trim()}` : 'see-through'] : []),
     ...(o.greys.trim() !== '' ? [`shades ${o.greys.trim()}`] : []),
     ...(o.metasprites ? [`frames ${o.frameWidth.trim()} × ${o.frameHeight.trim()}`] : []),
     ...(o.flips ? ['flips'] : []),
     ...(o.cgb ? ['colour'] : []),
+    ...(o.paletteSet !== '' ? [`palettes of set ${o.paletteSet}`] : []),
+    ...(o.paletteBase.trim() !== '' ? [`palettes from ${o.paletteBase.trim()}`] : []),
     ...(o.header ? ['header'] : []),
     ...(o.bank.trim() !== '' ? [`bank ${o.bank.trim()}`] : []),
   ];
@@ -88,8 +90,11 @@ export function renderOptions(state, entry, ending) {
   // With no image shown, or when asked, the options the next one takes.
   const forNext = !entry || state.optionsFor === 'next';
   const o = forNext ? state.nextOptions : entry.options;
-  setText($('options-legend'), forNext ? 'Options for the next image' : `Options for ${entry.fileName}`);
-  setText($('options-summary'), `${forNext ? 'Options for the next image' : 'Options'}: ${optionsSummary(o, state)}`);
+  // The next image's options say plainly that they are not the shown image's.
+  const nextWords = entry ? `Options for the next image added (not ${entry.fileName})` : 'Options for the next image';
+  setText($('options-legend'), forNext ? nextWords : `Options for ${entry.fileName}`);
+  setText($('options-summary'), `${forNext ? nextWords : 'Options'}: ${optionsSummary(o, state)}`);
+  $('options-part').classList.toggle('for-next', forNext && Boolean(entry));
   // Options the tool refuses are never folded away.
   if (!forNext && ending && misused(ending) && ending.ofOptions) {
     $('options-part').open = true;
@@ -119,7 +124,7 @@ export function renderOptions(state, entry, ending) {
   };
   for (const [id, reason] of Object.entries({
     tileset: reasons.tileset, tall: reasons.tall, metasprites: reasons.metasprites, flips: reasons.flips,
-    'one-bit': reasons.oneBit, greys: reasons.greys,
+    'one-bit': reasons.oneBit, greys: reasons.greys, key: reasons.key, palettes: reasons.palettes,
   })) {
     why(id, reason);
   }
@@ -128,6 +133,7 @@ export function renderOptions(state, entry, ending) {
   check('option-tall', o.tallSprites, withoutMap(o));
   check('option-one-bit', o.oneBit, !o.cgb);
   check('option-transparent', o.transparent);
+  field('option-key', o.key, o.transparent);
   field('option-greys', o.greys, !o.cgb);
   $('greys-preset').disabled = o.cgb;
   check('option-metasprites', o.metasprites, withoutMap(o));
@@ -138,6 +144,11 @@ export function renderOptions(state, entry, ending) {
   field('option-pivot', dragged.pivot, sheet);
   check('option-flips', o.flips, flipsUsable(o));
   check('option-cgb', o.cgb);
+  if ($('option-palette-set').value !== o.paletteSet) {
+    $('option-palette-set').value = o.paletteSet;
+  }
+  $('option-palette-set').disabled = !o.cgb;
+  field('option-palette-base', o.paletteBase, o.cgb);
   check('option-header', o.header);
   field('option-bank', o.bank);
   for (const id of ['option-first-tile', 'option-tileset']) {

@@ -3,7 +3,7 @@
 import { hexOf, palettesOf, rgbOf } from './colour.js';
 import { countedLevels, effectiveOptions, tileMemory } from './derive.js';
 import {
-  $, changed, drawWords, maxDrawnPixels, maxLaidOutText, maxShownText, plural, setText, swatch,
+  $, changed, drawLater, drawWords, maxDrawnPixels, maxLaidOutText, maxShownText, plural, setText, swatch,
 } from './draw.js';
 import { sceneOf, spriteWordsOn } from './render-viewer.js';
 import { drawFrame, frameItems, sheetLayout, spritesALine, spritesPerLine } from './sprites.js';
@@ -49,13 +49,14 @@ export function renderConversion(state, entry, ending) {
   setText($('memory'), memory);
   $('memory').classList.toggle('over', !form.map && !form.metasprites && tileCount > tileMemory.all);
   $('distinct').hidden = !(form.map || form.metasprites);
-  if ((form.map || form.metasprites) && changed($('distinct-tiles'), ending.out, ending.picture)) {
+  if (form.map || form.metasprites) {
     const firstNumber = form.map ? Number(form.firstTile) + setCount : 0;
-    drawTileStrip($('distinct-tiles'), tiles ?? new Uint8Array(), form, (t) => {
-      // In colour, a map's tiles past the first bank's numbers are the second bank's, from 0.
-      const n = firstNumber + t;
-      return form.map && n > 255 ? `1:${n - 256}` : String(n);
-    });
+    drawLater($('distinct-tiles'), [ending.out, ending.picture], () => drawTileStrip($('distinct-tiles'),
+      tiles ?? new Uint8Array(), form, (t) => {
+        // In colour, a map's tiles past the first bank's numbers are the second bank's, from 0.
+        const n = firstNumber + t;
+        return form.map && n > 255 ? `1:${n - 256}` : String(n);
+      }));
     $('distinct-tiles').hidden = tileCount === 0;
     setText($('distinct-text'), form.map
       ? `${plural(picture.distinct, 'distinct tile', 'distinct tiles')} of ` +
@@ -69,7 +70,7 @@ export function renderConversion(state, entry, ending) {
   if (changed($('legend'), ending.out, ending.picture)) {
     // In colour, the palettes say what each colour becomes: the greys' legend is not drawn.
     const levels = form.cgb ? [] : countedLevels(picture, form);
-    const colours = sceneOf(picture, form);
+    const colours = form.cgb ? null : sceneOf(picture, form);
     const first = (grey) => picture.grey.findIndex((g, p) => g === grey && (!form.transparent || !picture.alpha || picture.alpha[p] !== 0));
     const palette = form.oneBit ? [shades[0], shades[3]] : shades;
     document.querySelector('#legend tbody').replaceChildren(...levels.map(({ grey, count: pixels }) => {
@@ -87,7 +88,10 @@ export function renderConversion(state, entry, ending) {
       return row;
     }));
     if (ending.out.length <= maxShownText) {
-      $('array').value = new TextDecoder().decode(ending.out);
+      // Its text laid out in a task of its own.
+      drawLater($('array'), [ending.out], () => {
+        $('array').value = new TextDecoder().decode(ending.out);
+      });
     } else {
       $('array').value = '';
       $('facts').textContent += ` The array is ${(ending.out.length / 2 ** 20).toFixed(0)} MiB of text, ` +
@@ -155,18 +159,24 @@ function renderPalettes(picture, form) {
     return;
   }
   const palettes = palettesOf(picture.palettes);
-  const most = 8;
-  setText($('palettes-text'), `${plural(palettes.length, 'palette', 'palettes')} of the ${most} the Game Boy Color ` +
-    `holds for ${form.metasprites ? 'sprites' : 'a background'}, the fewest any grouping of the tiles' colours can make` +
-    `${form.transparent ? '; colour 0 of each is see-through' : ''}. Each colour's red, green and blue are of 0 to 31.`);
+  const base = Number(form.paletteBase.trim() || '0');
+  setText($('palettes-text'), `${plural(palettes.length, 'palette', 'palettes')} of the 8 the Game Boy Color ` +
+    `holds for ${form.metasprites ? 'sprites' : 'a background'}${base > 0 ? `, numbered from ${base}` : ''}` +
+    `${form.paletteSet !== '' ? `, those of the images before it in set ${form.paletteSet} first` : ', the fewest any grouping of the tiles\' colours can make'}` +
+    `${form.transparent ? '; colour 0 of each is see-through' : ''}. Each colour is written as the image has it; its ` +
+    'red, green and blue on the Game Boy Color are of 0 to 31.');
   document.querySelector('#palette-table tbody').replaceChildren(...palettes.map((colours, k) => {
     const row = document.createElement('tr');
-    row.append(Object.assign(document.createElement('th'), { scope: 'row', textContent: String(k) }));
+    row.append(Object.assign(document.createElement('th'), { scope: 'row', textContent: String(base + k) }));
     colours.forEach((colour, c) => {
       const cell = document.createElement('td');
       const five = [colour & 31, (colour >> 5) & 31, (colour >> 10) & 31];
       const unused = form.transparent && c === 0;
-      cell.append(swatch(rgbOf(colour)), unused ? 'see-through' : `${hexOf(colour)} (${five.join(', ')})`);
+      const art = picture.paletteArt ? picture.paletteArt[4 * k + c] : null;
+      const hex = art === null ? hexOf(colour) : `#${art.toString(16).padStart(6, '0')}`;
+      // The hexadecimal and the channels each whole, on a line or on two.
+      const values = Object.assign(document.createElement('span'), { className: 'values', textContent: `(${five.join(', ')})` });
+      cell.append(swatch(rgbOf(colour)), ...(unused ? ['see-through'] : [`${hex} `, values]));
       row.append(cell);
     });
     return row;

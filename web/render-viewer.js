@@ -3,7 +3,7 @@
 // cell's numbers, the tiles past the memory and a sprite sheet's frames and pivots.
 import { cellSources, colourScene, wordOfColour, wordsOfColours } from './colour.js';
 import { effectiveOptions, tileMemory } from './derive.js';
-import { $, changed, drawWords, keptWith, maxDrawnPixels, setText } from './draw.js';
+import { $, changed, drawLater, drawWords, keptWith, maxDrawnPixels, setText } from './draw.js';
 import { nearestKept } from './mend.js';
 import { drawSheet, sheetLayout, undrawn } from './sprites.js';
 import {
@@ -97,12 +97,8 @@ export function renderViewer(state, entry, picture, after, kind) {
   const { view } = state;
   const before = $('before');
   const afterCanvas = $('after');
-  if (changed(before, picture)) {
-    drawWords(before, picture.width, picture.height, 1, asItIs(picture));
-  }
-  if (changed(afterCanvas, ...after.from)) {
-    drawWords(afterCanvas, picture.width, picture.height, 1, after.words());
-  }
+  drawLater(before, [picture], () => drawWords(before, picture.width, picture.height, 1, asItIs(picture)));
+  drawLater(afterCanvas, after.from, () => drawWords(afterCanvas, picture.width, picture.height, 1, after.words()));
   setText($('after-caption'), after.caption);
   afterCanvas.setAttribute('aria-label', after.caption);
   // Where both lie: the same zoom and place, side by side or one over the other, split.
@@ -186,9 +182,10 @@ function drawOverlay(state, entry, picture, pane, p, kind) {
     const top = p.y;
     const [x0, x1] = [firstCell(p.x, p.width), lastCell(p.x, p.width, cells.across)];
     const [y0, y1] = [firstCell(p.y, p.height), lastCell(p.y, p.height, cells.down)];
-    // Cells past the tile memory, hatched.
+    // Cells past the tile memory, outlined, their colours left as they are to be seen.
     if (numbers) {
-      context.fillStyle = 'rgba(230, 20, 120, 0.35)';
+      context.strokeStyle = 'rgba(230, 20, 120, 0.9)';
+      context.lineWidth = 2;
       // A run of such cells along a row in one rectangle.
       for (let ty = y0; ty < y1; ++ty) {
         for (let tx = x0; tx < x1; ++tx) {
@@ -197,7 +194,8 @@ function drawOverlay(state, entry, picture, pane, p, kind) {
             while (end < x1 && numbers[ty * cells.across + end] >= tileMemory.all) {
               ++end;
             }
-            context.fillRect(left + tx * 8 * p.zoom, top + ty * 8 * p.zoom, (end - tx) * 8 * p.zoom, 8 * p.zoom);
+            context.strokeRect(left + tx * 8 * p.zoom + 1, top + ty * 8 * p.zoom + 1,
+              (end - tx) * 8 * p.zoom - 2, 8 * p.zoom - 2);
             tx = end;
           }
         }

@@ -4,9 +4,9 @@
 // it is drawn from has changed (each canvas keeps what it was last drawn from).
 import { wordsOfColours } from './colour.js';
 import {
-  asksAboutAlpha, effectiveOptions, endingsOf, keptOf, misnamed, misused, namesOf, refusedForColours, seeThrough, tileHeight, version,
+  asksAboutAlpha, effectiveOptions, endingsOf, keptOf, misnamed, misused, namesOf, rawFilesOf, refusedForColours, seeThrough, tileHeight, version,
 } from './derive.js';
-import { $, changed, maxShownText, plural, setText } from './draw.js';
+import { $, changed, drawing, maxShownText, plural, setText } from './draw.js';
 import { renderList, renderOptions } from './render-list.js';
 import {
   renderCrowded, renderEdges, renderGreys, renderPartly, renderTilesPast, renderUnlisted,
@@ -52,8 +52,10 @@ export function render(state) {
   // nothing of the image shown, such as an animation's frame, leaves it as it is).
   const at = !entry ? 'ready' : !ending ? 'converting'
     : badOptions ? 'misused' : badName ? 'misnamed' : ending.status === 0 ? 'converted' : 'refused';
-  if (changed(document.body, at, entry, ending && ending.out)) {
-    document.body.dataset.state = at;
+  // While its pictures wait to be drawn, an image just converted or refused is 'drawing'.
+  const waits = drawing() && ['converted', 'refused'].includes(at);
+  if (changed(document.body, at, entry, ending && ending.out, waits)) {
+    document.body.dataset.state = waits ? 'drawing' : at;
   }
   document.body.classList.toggle('first-visit', entries.length === 0);
   setText($('file-name'), entries.length === 0 ? ''
@@ -69,7 +71,7 @@ export function render(state) {
 
   // The name field follows the image shown, and says why a name is not taken.
   const named = i < 0 ? null : names[i];
-  $('name-field').hidden = !named;
+  $('name-field').hidden = !named || state.optionsFor === 'next';
   if (named) {
     const wanted = entry.typed ?? v.conversion.defaultName;
     if (document.activeElement !== $('name') && $('name').value !== wanted) {
@@ -84,15 +86,23 @@ export function render(state) {
   $('busy').hidden = state.busy === '';
   setText($('busy'), state.busy);
   $('details').setAttribute('aria-busy', String(state.busy !== ''));
-  setText($('alert'), ending && ending.status !== 0 && !misused(ending) ? ending.err : '');
-  $('mended').hidden = !(ending && v.mend);
+  // While the image shown converts again (an option changed), what is above its options stays
+  // as it was, the pictures too: the option clicked stays under the pointer.
+  const again = Boolean(entry) && !ending && $('details').endedFor === entry.id;
+  $('details').endedFor = entry && (ending || again) ? entry.id : null;
+  if (!again) {
+    setText($('alert'), ending && ending.status !== 0 && !misused(ending) ? ending.err : '');
+    $('mended').hidden = !(ending && v.mend);
+  }
   if (ending && v.mend) {
     setText($('mended-text'), v.mend);
   }
   const picture = ending && ending.picture;
   // An image with see-through pixels: what are they?
   const asking = Boolean(picture) && asksAboutAlpha(entry, picture);
-  $('alpha-question').hidden = !asking;
+  if (!again) {
+    $('alpha-question').hidden = !asking;
+  }
   if (asking) {
     const { none, partly } = seeThrough(picture);
     const counted = [
@@ -119,13 +129,26 @@ export function render(state) {
     $('download').title = badName ? waits : '';
     $('download-rom').title = badName ? waits
       : 'A Game Boy ROM that shows these tiles, to run in an emulator or on a flash cartridge';
+    // The raw files the command line writes, where the conversion has them.
+    const raw = rawFilesOf(picture);
+    for (const [id, bytes] of Object.entries({
+      'download-tiles': raw.tiles, 'download-map': raw.map, 'download-palettes': raw.palettes,
+      'download-attributes': raw.attributes,
+    })) {
+      $(id).hidden = bytes === null;
+      $(id).disabled = badName;
+    }
   }
   const refused = ending && ending.status === 1 ? picture : null;
-  $('colour-mend').hidden = true;
-  $('suggest-cgb').hidden = true;
   let cause = '';
   let after = null;
   let kind = null;
+  // Every part of a refusal shown or hidden here, from what each cause says of its own: none
+  // of another mode's, nor of another image's.
+  const parts = {
+    edges: false, 'edges-picture': false, partly: false, unlisted: false, greys: false, crowded: false,
+    'tiles-past': false, 'colour-mend': false, 'colour-first': false,
+  };
   if (converted) {
     const form = effectiveOptions(state.sheetDrag ?? entry.options);
     const drawnForm = effectiveOptions(entry.options);
@@ -142,12 +165,27 @@ export function render(state) {
     const kept = keptOf(entry, v);
     const threshold = v.threshold ?? 128;
     const colour = effectiveOptions(entry.options).cgb;
-    cause = renderEdges(refused, tileHeight(entry.options)) + renderPartly(state, entry, refused, threshold) +
-      (colour ? '' : renderUnlisted(entry, ending) + renderGreys(state, entry, refused, kept, v)) +
-      renderCrowded(entry, refused, ending) + renderTilesPast(refused);
+    const causes = [
+      renderEdges(refused, tileHeight(entry.options)), renderPartly(state, entry, refused, threshold),
+      ...(colour ? [renderCrowded(entry, refused, ending)]
+        : [renderUnlisted(entry, ending), renderGreys(state, entry, refused, kept)]),
+      renderTilesPast(refused),
+    ];
+    for (const c of causes) {
+      cause += c.words;
+      Object.assign(parts, c.parts);
+    }
+    // Colour art refused in grey: offered the Game Boy Color first, above every grey mend.
+    parts['colour-first'] = !colour && (refused.cgbConverts || refused.colourSeen);
+    if (parts['colour-first']) {
+      setText($('colour-first-text'), refused.cgbConverts
+        ? 'The Game Boy Color takes this image as it is, in colour.'
+        : 'This image has colour: for the Game Boy Color it needs a colour mend first (a tile of more colours ' +
+          'than a palette holds, or more palettes than 8), which the page makes once it is in colour.');
+    }
     const mendable = colour ? v.colourMend : null;
-    $('colour-mend').hidden = !(colour && refused.colours && refusedForColours(ending));
-    if (!$('colour-mend').hidden) {
+    parts['colour-mend'] = Boolean(colour && refused.colours && refusedForColours(ending));
+    if (parts['colour-mend']) {
       setText($('colour-mend-text'), mendable
         ? `Mended, each tile keeps the ${mendable.options.room} colours of its own that show it best, and tiles share ` +
           `palettes where that loses least: ${plural(mendable.changed, 'pixel changes', 'pixels change')}, seen beside the image.`
@@ -157,15 +195,22 @@ export function render(state) {
     if (mendable) {
       after = { from: [refused, mendable], words: () => wordsOfColours(mendable.colours), caption: 'Mended, as a Game Boy Color shows it' };
       kind = 'colours';
-    } else if (!$('greys').hidden) {
+    } else if (parts.greys) {
       after = { from: [refused, kept.join(), entry.options.transparent], words: () => asMended(refused, kept, entry.options), caption: 'Mended, as the Game Boy shows it' };
       kind = 'greys';
-    } else if (!$('partly').hidden) {
+    } else if (parts.partly) {
       after = { from: [refused, 'alpha', threshold], words: () => asThresholded(refused, threshold), caption: `See-through below alpha ${threshold}` };
       kind = 'partly';
     }
   }
-  renderViewer(state, entry, refused || (converted ? picture : null), after, kind);
+  for (const [id, shown] of Object.entries(parts)) {
+    if (!(again && id === 'colour-first')) {
+      $(id).hidden = !shown;
+    }
+  }
+  if (!again) {
+    renderViewer(state, entry, refused || (converted ? picture : null), after, kind);
+  }
   $('cause').hidden = cause === '';
   setText($('cause-text'), cause.trim());
 

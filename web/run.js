@@ -50,10 +50,10 @@ function place(module, bytes) {
 }
 
 // One image: its bytes (which this worker then owns), its file's name, the command line's
-// option words, and the bytes of the tileset they name (null where it could not be read).
-// Answers with a handle to the conversion and what the page shows of it, or with how the box
-// ended it.
-async function convert({ id, bytes, fileName, options, tileset }) {
+// option words, and the bytes of the tileset and of the palettes they name (null where there
+// are none). Answers with a handle to the conversion and what the page shows of it, or with how
+// the box ended it.
+async function convert({ id, bytes, fileName, options, tileset, palettes }) {
   const output = { 1: [], 2: [] };
   const host = pindrelHost.create({
     read: () => 0,
@@ -85,8 +85,10 @@ async function convert({ id, bytes, fileName, options, tileset }) {
     const file = encoder.encode(fileName);
     const words = encoder.encode(options.map((word) => `${word}\0`).join(''));
     const set = tileset ? new Uint8Array(tileset) : null;
+    const given = palettes ? new Uint8Array(palettes) : null;
     return module.pindrel_convert(input ? place(module, input) : 0, input ? input.length : 0, place(module, file),
-      file.length, place(module, words), words.length, set ? place(module, set) : 0, set ? set.length : 0);
+      file.length, place(module, words), words.length, set ? place(module, set) : 0, set ? set.length : 0,
+      given ? place(module, given) : 0, given ? given.length : 0);
   });
   if (run.value === undefined) {
     postMessage({ id, ended: ended(run) });
@@ -110,6 +112,9 @@ async function convert({ id, bytes, fileName, options, tileset }) {
     ...alphaOf(module, result, width * height),
     frames: framesOf(module, result),
     ...coloursOf(module, result, width * height),
+    // Refused for its greys: whether it has colour, and whether a Game Boy Color takes it.
+    colourSeen: module.pindrel_colour_seen(result) === 1,
+    cgbConverts: module.pindrel_cgb_converts(result) === 1,
   } : null;
   const handle = ++handles;
   kept.set(handle, { host, module, result, output });
@@ -152,9 +157,12 @@ function coloursOf(module, result, pixels) {
   }
   const words = (where, count) => new Uint16Array(module.memory.buffer, where, count).slice();
   const palettes = module.pindrel_palette_colours(result);
+  const count = module.pindrel_palette_colours_size(result);
   return {
     colours: words(at, pixels),
-    palettes: words(palettes, module.pindrel_palette_colours_size(result)),
+    palettes: words(palettes, count),
+    // Each palette colour as the art has it (0xRRGGBB), as the source writes it.
+    paletteArt: count > 0 ? new Uint32Array(module.memory.buffer, module.pindrel_palette_art(result), count).slice() : null,
     attributes: new Uint8Array(module.memory.buffer, module.pindrel_attributes(result),
       module.pindrel_attributes_size(result)).slice(),
   };

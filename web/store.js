@@ -35,6 +35,7 @@ export const defaultOptions = {
   tallSprites: false, // 8x16 sprites' order
   oneBit: false, // 1 bit a pixel
   transparent: false, // alpha 0 is colour 0
+  key: '', // with transparent: a key colour's pixels are colour 0 too, as typed (#RRGGBB): none when empty
   greys: '', // the greys pinned to the colours, as typed: none when empty
   metasprites: false, // a sprite sheet: frames of frameWidth x frameHeight
   frameWidth: '16',
@@ -42,6 +43,11 @@ export const defaultOptions = {
   pivot: '', // "X,Y" as typed; the frame's centre when empty
   flips: false, // a mirrored tile drawn flipped: a sprite sheet's, or a colour map's
   cgb: false, // the Game Boy Color: colours through palettes
+  // In colour: the set of images whose palettes this one shares ('' none, or '1' to '3'): each
+  // converted with the palettes of the one before it in the list, so that the set's last holds
+  // them all; and the palette its palettes are numbered from, as typed: 0 when empty.
+  paletteSet: '',
+  paletteBase: '',
   header: false, // NAME.h too
   bank: '', // the bank of a GBDK cartridge the source is in, as typed: none when empty
 };

@@ -42,13 +42,13 @@ $('show-attributes').addEventListener('change', () => setView({ attributes: $('s
 $('device-cgb').addEventListener('click', () => setView({ device: 'cgb' }));
 $('device-dmg').addEventListener('click', () => setView({ device: 'dmg' }));
 
-// The wheel zooms the pictures with Ctrl or ⌘ held (a touchpad's pinch comes so too), or once
-// the viewer has the focus; else it scrolls the page, as a wheel does. A step each notch: the
-// small deltas of a touchpad gather until they make one.
+// The wheel zooms the pictures with Ctrl or ⌘ held (a touchpad's pinch comes so too); else it
+// scrolls the page, as a wheel does, the pictures focused or not (the keys zoom a focused
+// viewer). A step each notch: the small deltas of a touchpad gather until they make one.
 let wheeled = 0;
 $('viewer').addEventListener('wheel', (event) => {
   const seen = viewed();
-  if (!seen || !(event.ctrlKey || event.metaKey || document.activeElement === $('viewer'))) {
+  if (!seen || !(event.ctrlKey || event.metaKey)) {
     return;
   }
   event.preventDefault();

@@ -111,6 +111,7 @@ struct conversion {
     // how many the image holds (`colour_count`), the first pixel of the first grey past them
     // (`pixel`), and whether, having colour, the Game Boy Color takes it as it is (--cgb).
     bool cgb_converts = false;
+    bool colour_seen = false; // refused for its greys, and the image has colour
 
     grey_image image() const {
         return picture

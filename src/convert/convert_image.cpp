@@ -471,8 +471,8 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
     conversion result = convert_decoded(std::move(decoded[0].image), std::move(set), options, given,
                                         palettes_pictured ? &*decoded.back().image : nullptr);
     // Refused for its greys: would the Game Boy Color take it as it is?
-    if (in_colour && any_colour(in_colour->colours()) &&
-        (!set_in_colour || set_in_colour->image)) {
+    result.colour_seen = in_colour && any_colour(in_colour->colours());
+    if (result.colour_seen && (!set_in_colour || set_in_colour->image)) {
         conversion_options colour = options;
         colour.cgb = true;
         result.cgb_converts =

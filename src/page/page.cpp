@@ -294,6 +294,10 @@ PINDREL_EXPORT(pindrel_palette_colours_size)
 std::size_t pindrel_palette_colours_size(const page_result* result) {
     return 4 * result->conversion.palettes.size();
 }
+// Each of those colours as the art has it, as the source's RGB8 writes it: 0xRRGGBB.
+PINDREL_EXPORT(pindrel_palette_art) const std::uint32_t* pindrel_palette_art(const page_result* result) {
+    return result->conversion.palette_art.data();
+}
 PINDREL_EXPORT(pindrel_attributes) const std::uint8_t* pindrel_attributes(const page_result* result) {
     return result->conversion.attributes.data();
 }
@@ -301,6 +305,15 @@ PINDREL_EXPORT(pindrel_attributes_size)
 std::size_t pindrel_attributes_size(const page_result* result) {
     return result->conversion.attributes.size();
 }
+// Refused for more greys than the colours hold: whether the image has colour, and whether the
+// Game Boy Color takes it as it is (--cgb converts it, as the message's note says).
+PINDREL_EXPORT(pindrel_colour_seen) int pindrel_colour_seen(const page_result* result) {
+    return result->conversion.colour_seen ? 1 : 0;
+}
+PINDREL_EXPORT(pindrel_cgb_converts) int pindrel_cgb_converts(const page_result* result) {
+    return result->conversion.cgb_converts ? 1 : 0;
+}
+
 // Each pixel's colour, as the palettes hold colours, where the image was read in colour.
 PINDREL_EXPORT(pindrel_colours) const std::uint16_t* pindrel_colours(const page_result* result) {
     return result->conversion.image().colours.data();
