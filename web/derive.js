@@ -19,9 +19,9 @@ export function effectiveOptions(options) {
     flips: options.flips && flipsUsable(options),
     oneBit: options.oneBit && !options.cgb,
     greys: options.cgb ? '' : options.greys,
-    key: options.transparent ? options.key : '',
-    paletteSet: options.cgb ? options.paletteSet : '',
-    paletteBase: options.cgb ? options.paletteBase : '',
+    key: options.transparent ? options.key ?? '' : '',
+    paletteSet: options.cgb ? options.paletteSet ?? '' : '',
+    paletteBase: options.cgb ? options.paletteBase ?? '' : '',
   };
 }
 

@@ -111,7 +111,7 @@ test('a game\'s images, each with its own options: listed, removed, zipped and c
   await tick(page, labels.header);
   // The options for the next image are a set of their own: a header for every image to come.
   await page.getByRole('button', { name: 'Options for the next image' }).click();
-  assert.equal(await legend(), 'Options for the next image');
+  assert.equal(await legend(), 'Options for the next image added (not title.png)');
   assert.ok(!(await ticked(labels.map)) && !(await ticked(labels.header)), 'the next image\'s options: none yet');
   await page.getByLabel(labels.header, { exact: true }).check();
   assert.equal(await page.locator('#next-summary').textContent(), 'The next image added takes: header.');
@@ -170,7 +170,11 @@ test('a game\'s images, each with its own options: listed, removed, zipped and c
   const [download] = await Promise.all([page.waitForEvent('download'),
     page.getByRole('button', { name: 'Download all' }).click()]);
   const zip = fflate.unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
-  const members = Object.fromEntries(Object.entries(zip).map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
+  // (The raw files beside them: the tiles, and a map's.)
+  const members = Object.fromEntries(Object.entries(zip).filter(([name]) => /\.[ch]$/.test(name))
+    .map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
+  assert.deepEqual(Object.keys(zip).filter((name) => !/\.[ch]$/.test(name)).sort(),
+    ['font.1bpp', 'hero_tiles.2bpp', 'title_tiles.2bpp', 'title_tiles.tilemap', 'walk_tiles.2bpp']);
   const expected = {
     title_tiles: commandLineFiles([title], 'title_tiles', options.title),
     hero_tiles: commandLineFiles([hero], 'hero_tiles', options.hero),
@@ -317,8 +321,8 @@ test('the pictures zoomed, moved and split in step, by pointer and keys; the til
   await page.locator('#viewer').focus();
   await page.keyboard.press('0');
   await page.locator('#grid').uncheck();
-  // The overlay over tile 390 (row 19, column 10) is drawn on, and not over tile 210; the point
-  // taken `inCell` pixels into the cell.
+  // The overlay over tile 390 (row 19, column 10) is drawn on at its edge, and not over tile
+  // 210; the point taken `inCell` pixels into the cell.
   const overlayAt = (tx, ty, inCell = 4) => page.evaluate(([x, y, d]) => {
     const before = document.getElementById('before').getBoundingClientRect();
     const overlay = document.getElementById('overlay');
@@ -329,8 +333,9 @@ test('the pictures zoomed, moved and split in step, by pointer and keys; the til
     const data = overlay.getContext('2d').getImageData(px - 1, py - 1, 3, 3).data;
     return data.some((v, i) => i % 4 === 3 && v > 0);
   }, [tx, ty, inCell]);
-  assert.equal(await overlayAt(10, 19), true, 'a cell past the memory is marked');
-  assert.equal(await overlayAt(10, 10), false, 'a cell within it is not');
+  assert.equal(await overlayAt(10, 19, 0.2), true, 'a cell past the memory is outlined');
+  assert.equal(await overlayAt(10, 19), false, 'its colours left to be seen, not tinted over');
+  assert.equal(await overlayAt(10, 10, 0.2), false, 'a cell within it is not');
   // Tile numbers, when asked and large enough to read, over every cell.
   await page.locator('#numbers').check();
   await page.locator('#viewer').focus();

@@ -196,14 +196,18 @@ test('labelled for the keyboard and screen readers', async () => {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'try-flower');
   await assertAccessible(page, 'a first visit');
   await choose(page, path.join(root, 'examples', 'flower.png'));
-  // From the image's row in the list, the keyboard reaches its name, then its options.
+  // From the image's row in the list, the keyboard reaches the list's actions, the pictures,
+  // then the image's name, then its options.
   await page.getByRole('button', { name: 'flower.png', exact: true }).focus();
   const reached = [];
-  for (let i = 0; i < 6; ++i) {
+  for (let i = 0; i < 30 && reached.at(-1) !== 'option-map'; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.getAttribute('aria-label')));
   }
-  assert.deepEqual(reached, ['Remove flower.png', 'download-all', 'download-game-rom', 'remove-all', 'next-options', 'name']);
+  assert.deepEqual(reached.slice(0, 7),
+    ['Remove flower.png', 'download-all', 'download-game-rom', 'remove-all', 'next-options', 'all-cgb', 'view-side']);
+  assert.ok(reached.indexOf('viewer') < reached.indexOf('name') && reached.indexOf('name') < reached.indexOf('option-map'),
+    reached.join(' '));
   assert.ok(await page.getByRole('img', { name: 'As the Game Boy shows it' }).isVisible());
   await assertAccessible(page, 'converted');
   await page.setViewportSize({ width: 360, height: 740 });
@@ -309,7 +313,7 @@ test('a refusal\'s picture: unmarked greys in one colour, darker darker; the mar
   await context.close();
 });
 
-test('a photo\'s refusal: every grey in reach, four spread ones kept; on a phone the pictures stay in view', async () => {
+test('a photo\'s refusal: every grey in reach, four spread ones kept; on a phone the pictures never cover what is chosen', async () => {
   const { page, context } = await openPage('site', { viewport: { width: 360, height: 740 } });
   // 218 greys, a smooth field with noise, as a photo's are.
   let seed = 7;
@@ -324,15 +328,22 @@ test('a photo\'s refusal: every grey in reach, four spread ones kept; on a phone
   for (let i = 1; i < 4; ++i) {
     assert.ok(kept[i - 1] - kept[i] >= 30, `spread: ${kept}`);
   }
-  // Choosing greys far down the page, the pictures are still in the window.
+  // Choosing greys far down the page: the chart in the window, nothing over it (the pictures
+  // scroll away with the page), and the pictures at most 40% of the window's height.
   await page.locator('#histogram').focus();
   await page.keyboard.press('End');
   const inView = await page.evaluate(() => {
-    const picture = document.getElementById('viewer').getBoundingClientRect();
+    const picture = document.getElementById('viewer-part').getBoundingClientRect();
     const histogram = document.getElementById('histogram').getBoundingClientRect();
-    return { picture: picture.top >= 0 && picture.top < window.innerHeight, histogram: histogram.bottom <= window.innerHeight + 1 };
+    const middle = document.elementFromPoint(histogram.left + histogram.width / 2, histogram.top + histogram.height / 2);
+    return {
+      histogram: histogram.top >= 0 && histogram.bottom <= window.innerHeight + 1,
+      uncovered: document.getElementById('histogram').contains(middle),
+      pictures: document.getElementById('viewer').getBoundingClientRect().height <= 0.4 * window.innerHeight,
+      below: picture.bottom <= histogram.top,
+    };
   });
-  assert.deepEqual(inView, { picture: true, histogram: true });
+  assert.deepEqual(inView, { histogram: true, uncovered: true, pictures: true, below: true });
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth > window.innerWidth);
   assert.equal(overflow, false, 'no sideways scrolling on a phone');
   await page.screenshot({ path: path.join(screenshots, 'refusal-photo-phone.png') });
@@ -730,11 +741,14 @@ test('many images at once: listed with their results and names, each shown when 
     page.getByRole('button', { name: 'Download all' }).click()]);
   const zip = fflate.unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
   const members = Object.fromEntries(Object.entries(zip).map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
-  assert.deepEqual(Object.keys(members).sort(), ['_160x144_tiles.c', 'flower_tiles.c', 'hero_tiles.c', 'hero_tiles_2.c', 'sprite.c']);
+  // Each source, and its tiles raw, as --tiles-file writes them.
+  const sources = ['_160x144_tiles', 'flower_tiles', 'hero_tiles', 'hero_tiles_2', 'sprite'];
+  assert.deepEqual(Object.keys(members).sort(), sources.flatMap((name) => [`${name}.2bpp`, `${name}.c`]));
   files.forEach((file, i) => {
     if (expected[i].status === 0) {
       const name = /^const unsigned char (\w+)\[\]/.exec(expected[i].out)[1];
       assert.equal(members[`${name}.c`], expected[i].out, file);
+      assert.deepEqual([...zip[`${name}.2bpp`]], arrayValues(expected[i].out), file);
     }
   });
   // On a phone, the image chosen is scrolled to.
@@ -877,11 +891,14 @@ test('many images with maps: every array and every map named apart, as the comma
   const [download] = await Promise.all([page.waitForEvent('download'),
     page.getByRole('button', { name: 'Download all' }).click()]);
   const zip = fflate.unzipSync(new Uint8Array(fs.readFileSync(await download.path())));
-  const members = Object.fromEntries(Object.entries(zip).map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
+  const members = Object.fromEntries(Object.entries(zip).filter(([name]) => name.endsWith('.c'))
+    .map(([name, bytes]) => [name, Buffer.from(bytes).toString('utf8')]));
   assert.deepEqual(members, {
     'title_tiles.c': commandLine(files[0], 'title_tiles', ['--map']).out,
     'title.c': commandLine(files[1], 'title', ['--map=title_map_2']).out,
   });
+  assert.deepEqual(Object.keys(zip).filter((name) => !name.endsWith('.c')).sort(),
+    ['title.2bpp', 'title.tilemap', 'title_tiles.2bpp', 'title_tiles.tilemap']);
   assert.deepEqual(errors, []);
   await context.close();
 });
