@@ -71,7 +71,11 @@ export function render(state) {
 
   // The name field follows the image shown, and says why a name is not taken.
   const named = i < 0 ? null : names[i];
-  $('name-field').hidden = !named || state.optionsFor === 'next';
+  // (While the image shown converts again, its name stays where it is: see `again` below.)
+  const reconverting = Boolean(entry) && !endings[i] && $('details').endedFor === entry.id;
+  if (!reconverting) {
+    $('name-field').hidden = !named || state.optionsFor === 'next';
+  }
   if (named) {
     const wanted = entry.typed ?? v.conversion.defaultName;
     if (document.activeElement !== $('name') && $('name').value !== wanted) {
