@@ -6,7 +6,8 @@
 // drawn; from choosing 50 images of 160x144 to all of them converted and listed; and, on the
 // 1024x1024 image, one step of a zoom by the wheel and of the split's handle dragged (the
 // page's work and the layout that follows, per step); a 160x144 colour screen to its preview,
-// and the colour mend of a 160x144 picture. The list is emptied before each choice.
+// and the colour mend of a 160x144 picture; the longest task of the page while a 1024x1024 colour
+// map is converted and drawn. The list is emptied before each choice.
 //   SITE=folder IMAGES=folder [ROUNDS=11] node tests/web/bench.js
 'use strict';
 const fs = require('node:fs');
@@ -206,6 +207,68 @@ async function main() {
   // The first is the one a page makes: its code not yet compiled.
   console.log(`colour mend, first      ${colourMendTimes[0].toFixed(1).padStart(8)} ms`);
   report('colour mend 160x144', colourMendTimes.slice(1));
+
+  // The page's longest task while a 1024x1024 colour map (eight palettes, flips) converts and
+  // is drawn: the page must answer within 100 ms all along. Tasks under 50 ms are not reported
+  // by the browser, so the figure is at least 50 whenever one shows.
+  const colourMapFile = path.join(process.env.IMAGES, 'colour-map-1024.png');
+  if (!fs.existsSync(colourMapFile)) {
+    const side = 1024;
+    const bases = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 0], [0, 255, 255], [255, 0, 255], [128, 64, 0], [64, 128, 255]];
+    const pixels = new Uint8Array(side * side * 3);
+    for (let y = 0; y < side; ++y) {
+      for (let x = 0; x < side; ++x) {
+        const tile = (x >> 3) + (y >> 3) * (side >> 3);
+        const bits = (tile * 37) % 480;
+        const shade = ((bits >> ((x % 8 + (y % 8) * 3) % 9)) & 1) + (((x % 8) * (y % 8)) % 3 === 0 ? 2 : 0);
+        const scale = [1, 0.75, 0.5, 0.25][shade];
+        pixels.set(bases[tile % 8].map((v) => Math.round(v * scale)), (y * side + x) * 3);
+      }
+    }
+    fs.writeFileSync(colourMapFile, greyPng(side, side, pixels, 3));
+  }
+  await emptyList();
+  for (const id of ['option-cgb', 'option-map', 'option-flips']) {
+    await page.evaluate((which) => {
+      const box = document.getElementById(which);
+      if (!box.checked) {
+        box.click();
+      }
+    }, id);
+  }
+  const longest = [];
+  for (let round = 0; round <= Math.min(rounds, 5); ++round) {
+    await emptyList();
+    await page.evaluate(() => {
+      document.body.dataset.state = 'waiting';
+      document.getElementById('image').value = '';
+      window.longTasks = [];
+      window.taskWatch?.disconnect();
+      window.taskWatch = new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          window.longTasks.push(entry.duration);
+        }
+      });
+      window.taskWatch.observe({ type: 'longtask' });
+    });
+    await page.setInputFiles('#image', colourMapFile);
+    await page.waitForFunction(() => document.body.dataset.state === 'converted', null, { timeout: 120000 });
+    // The entries come after their task: two frames later every one is in.
+    const tasks = await page.evaluate(() => new Promise((resolve) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => resolve(window.longTasks), 50)));
+    }));
+    if (round > 0) {
+      longest.push(Math.max(0, ...tasks));
+    }
+  }
+  longest.sort((a, b) => a - b);
+  const shown = (ms) => (ms === 0 ? '< 50' : ms.toFixed(0));
+  console.log(`longest task, 1024x1024 colour map: median ${shown(longest[Math.floor(longest.length / 2)])} ms, worst ${shown(longest.at(-1))} ms (goal: 100 ms or less)`);
+  await page.evaluate(() => {
+    for (const id of ['option-cgb', 'option-map', 'option-flips']) {
+      document.getElementById(id).click();
+    }
+  });
 
   // The 1024x1024 image zoomed step by step and split, both pictures following.
   await emptyList();
