@@ -286,7 +286,13 @@ test('layouts: on a phone the pictures take a third of the height and nothing sc
   const phone = await openPage('site', { viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
   await phone.page.locator('#options-summary').click(); // folded on a phone
   await phone.page.getByLabel(labels.cgb).check();
-  await choose(phone.page, colourPng('phone.png', 64, 48, fitting));
+  // Five images of a colour game, the first shown.
+  const game = ['phone', 'hero', 'font', 'walk', 'level'].map((name, k) => colourPng(`${name}.png`, 64 - 8 * k, 48, fitting));
+  await phone.page.evaluate(() => { document.body.dataset.listed = ''; });
+  await phone.page.locator('#image').setInputFiles(game);
+  await phone.page.waitForFunction(() => document.body.dataset.listed === '5');
+  await phone.page.getByRole('button', { name: 'phone.png', exact: true }).click();
+  await phone.page.waitForFunction(() => document.body.dataset.state === 'converted');
   const layout = await phone.page.evaluate(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect();
     const [a, b] = [...document.querySelectorAll('.captions span')].map((s) => s.getBoundingClientRect());
@@ -302,6 +308,8 @@ test('layouts: on a phone the pictures take a third of the height and nothing sc
   });
   assert.deepEqual(layout, { pictures: true, sideways: false, captionsApart: true, zoomTogether: true, palettesFit: true });
   await phone.page.screenshot({ path: path.join(screenshots, 'colour-game-phone.png'), fullPage: true });
+  await phone.page.evaluate(() => document.getElementById('remove-all').scrollIntoView());
+  await phone.page.screenshot({ path: path.join(screenshots, 'colour-game-phone-screen.png') });
   // A focused control is never under the pictures.
   await phone.page.getByRole('button', { name: 'Copy' }).focus();
   const covered = await phone.page.evaluate(() => {
@@ -314,7 +322,8 @@ test('layouts: on a phone the pictures take a third of the height and nothing sc
   await phone.context.close();
   // A laptop, five images: the picture of the image shown within the first screen.
   const laptop = await openPage('site', { viewport: { width: 1366, height: 768 } });
-  const files = ['title', 'hero', 'font', 'walk', 'level'].map((name, k) => pngOf(`${name}.png`, 32 + 8 * k, 32, fourGreys));
+  const files = ['title', 'hero', 'font', 'walk', 'level'].map((name, k) => colourPng(`${name}.png`, 32 + 8 * k, 32, fitting));
+  await laptop.page.getByLabel(labels.cgb).check();
   await laptop.page.evaluate(() => { document.body.dataset.listed = ''; });
   await laptop.page.locator('#image').setInputFiles(files);
   await laptop.page.waitForFunction(() => document.body.dataset.listed === '5');
