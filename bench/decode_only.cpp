@@ -1,17 +1,18 @@
 // Decodes an image to grey the way pindrel does and writes the grey values to standard
 // output, raw: the cost that pindrel cannot avoid (reading the image, decoding it, writing
 // what it made), to measure it against. With `2`, grey and alpha, as pindrel decodes them for
-// --transparent; with `4`, red, green, blue and alpha, as it decodes them for --cgb.
-//   decode_only IMAGE [2|4]
+// --transparent; with `3`, red, green and blue, as it decodes an image without alpha for --cgb; with `4`, red,
+// green, blue and alpha, as it decodes one with alpha.
+//   decode_only IMAGE [2|3|4]
 #include <cstdio>
 
 #include <stb_image.h>
 
 int main(int argc, char** argv) {
     const bool channels_given =
-        argc == 3 && (argv[2][0] == '2' || argv[2][0] == '4') && argv[2][1] == '\0';
+        argc == 3 && (argv[2][0] == '2' || argv[2][0] == '3' || argv[2][0] == '4') && argv[2][1] == '\0';
     if (argc != 2 && !channels_given) {
-        std::fputs("usage: decode_only IMAGE [2|4]\n", stderr);
+        std::fputs("usage: decode_only IMAGE [2|3|4]\n", stderr);
         return 2;
     }
     const int wanted = channels_given ? argv[2][0] - '0' : 1;

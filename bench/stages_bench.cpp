@@ -1,9 +1,12 @@
 // Throughput of the stages after decoding, on in-memory four-grey images: each stage on a
 // whole image and on one band of eight pixel rows, and all of them together as the tool runs
-// them, band by band.
+// them, band by band; and the Game Boy Color's: each tile's colours read from RGB samples as
+// the decoder gives them (four colours a tile, through 8 palettes), and the tiles made through
+// their palettes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -134,6 +137,51 @@ void all_stages(benchmark::State& state) {
     set_pixels_per_second(state, width, height);
 }
 
+// RGB samples of a scene of tiles of four colours each, through 8 palettes of their own.
+std::vector<std::uint8_t> colour_scene(int width, int height) {
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned palette = static_cast<unsigned>((x / 8 + y / 8 * (width / 8)) % 8);
+            const unsigned entry = std::getenv("FLAT") ? 0 : random() % 4;
+            std::uint8_t* px = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            px[0] = static_cast<std::uint8_t>(32 * palette);
+            px[1] = static_cast<std::uint8_t>(64 * entry);
+            px[2] = static_cast<std::uint8_t>(255 - 32 * palette);
+        }
+    }
+    return rgb;
+}
+
+pindrel::grey_image colour_image(const std::vector<std::uint8_t>& rgb, int width, int height) {
+    return {width, height, {}, {}, {rgb.data(), 3, 1}};
+}
+
+void colour_units(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto rgb = colour_scene(width, height);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pindrel::colours_of_units(colour_image(rgb, width, height), 8, 4));
+    }
+    set_pixels_per_second(state, width, height);
+}
+
+void colour_tiles(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto rgb = colour_scene(width, height);
+    const pindrel::grey_image image = colour_image(rgb, width, height);
+    auto units = pindrel::colours_of_units(image, 8, 4);
+    const auto groups = pindrel::maximal_sets(units.sets);
+    const auto plan = pindrel::plan_colours(std::move(units), {}, groups, 0, false, false);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pindrel::tiles_in_form(image, {{}, false, 0, &plan}, {}));
+    }
+    set_pixels_per_second(state, width, height);
+}
+
 // A Game Boy screen, a large sheet, a very large one.
 void sizes(benchmark::internal::Benchmark* b) {
     b->Args({160, 144})->Args({1024, 1024})->Args({4096, 4096})->Unit(benchmark::kMillisecond);
@@ -152,3 +200,5 @@ BENCHMARK(write_array)->Apply(sizes);
 BENCHMARK(rank_band)->Apply(band_widths);
 BENCHMARK(pack_band)->Apply(band_widths);
 BENCHMARK(all_stages)->Apply(sizes);
+BENCHMARK(colour_units)->Apply(sizes);
+BENCHMARK(colour_tiles)->Apply(sizes);

@@ -116,7 +116,7 @@ struct conversion {
     grey_image image() const {
         return picture
                    ? grey_image{picture->width, picture->height, picture->grey(), picture->alpha(),
-                                picture->colours()}
+                                picture->rgb()}
                    : grey_image{};
     }
     // The palettes' entries as the art has them: for each of palette_colours(), the 8-bit colour

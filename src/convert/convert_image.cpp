@@ -106,7 +106,7 @@ std::optional<unit_colours> units_of(const grey_image& image, const conversion_o
 // those do not; and each unit's. Where more than 8 are needed (from the palette base), or none
 // was found within the search's steps, or a unit fits none given and none can be added,
 // `result` says so.
-std::optional<colour_plan> plan_of(const grey_image& image, const unit_colours& units,
+std::optional<colour_plan> plan_of(const grey_image& image, unit_colours units,
                                    const conversion_options& options,
                                    std::span<const gbc_palette> there, conversion& result) {
     const std::size_t most = 8 - options.palette_base;
@@ -162,7 +162,7 @@ std::optional<colour_plan> plan_of(const grey_image& image, const unit_colours& 
     if (palettes.empty() && added.empty()) {
         added.emplace_back(); // every tile see-through: one palette, for their attributes
     }
-    auto plan = plan_colours(image, units, palettes, added,
+    auto plan = plan_colours(std::move(units), palettes, added,
                              static_cast<std::uint8_t>(options.transparent ? 1 : 0), options.map,
                              options.flips);
     plan.base = static_cast<std::uint8_t>(options.palette_base);
@@ -184,13 +184,13 @@ void key_made_see_through(decoded_image& picture, const conversion_options& opti
     const auto [red, green, blue] = *options.key;
     auto& alpha = picture.alpha_values;
     if (alpha.empty()) {
-        alpha.assign(picture.grey().size(), 255);
+        alpha.assign(picture.pixel_count(), 255);
     }
-    const auto colours = picture.colours();
-    if (!colours.empty()) {
+    const rgb_pixels rgb = picture.rgb();
+    if (!rgb.empty()) {
         const auto key = static_cast<gbc_colour>(red >> 3 | (green >> 3) << 5 | (blue >> 3) << 10);
-        for (std::size_t p = 0; p < colours.size(); ++p) {
-            alpha[p] = colours[p] == key ? 0 : alpha[p];
+        for (std::size_t p = 0; p < alpha.size(); ++p) {
+            alpha[p] = rgb.colour(p) == key ? 0 : alpha[p];
         }
     } else {
         const auto key = static_cast<std::uint8_t>((red * 77 + green * 150 + blue * 29) >> 8);
@@ -201,10 +201,68 @@ void key_made_see_through(decoded_image& picture, const conversion_options& opti
     }
 }
 
+// Colours as the art has them: each with the 8-bit colour (0xRRGGBB) a picture first gives it.
+using colour_art = std::vector<std::pair<gbc_colour, std::uint32_t>>;
+
+// Of a picture whose units were read, each of some colours it holds, as its first pixel has it.
+colour_art seen_first(const grey_image& image, const unit_colours& units,
+                      std::span<const gbc_colour> colours) {
+    colour_art art;
+    const auto firsts = first_pixels(image, units, colours);
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+        if (firsts[k]) {
+            art.emplace_back(colours[k], image.rgb.rgb8(*firsts[k]));
+        }
+    }
+    return art;
+}
+
+// Of palettes whose art is known, each entry.
+colour_art entries_of(const conversion& converted) {
+    colour_art art;
+    const auto colours = converted.palette_colours();
+    for (std::size_t e = 0; e < colours.size() && e < converted.palette_art.size(); ++e) {
+        art.emplace_back(colours[e], converted.palette_art[e]);
+    }
+    return art;
+}
+
+// Of a small picture (palettes given as an image), each pixel in reading order.
+colour_art pixels_of(const decoded_image* picture) {
+    colour_art art;
+    const rgb_pixels rgb = picture ? picture->rgb() : rgb_pixels{};
+    for (std::size_t p = 0; !rgb.empty() && p < picture->pixel_count(); ++p) {
+        art.emplace_back(rgb.colour(p), rgb.rgb8(p));
+    }
+    return art;
+}
+
+// Each palette entry as the art has it: the 8-bit colour the sources first give it, in turn,
+// or its channels widened.
+std::vector<std::uint32_t> art_of(std::span<const gbc_colour> colours,
+                                  std::initializer_list<colour_art> sources) {
+    std::vector<std::uint32_t> art;
+    for (const gbc_colour c : colours) {
+        std::optional<std::uint32_t> found;
+        for (const colour_art& source : sources) {
+            for (std::size_t k = 0; k < source.size() && !found; ++k) {
+                if (source[k].first == c) {
+                    found = source[k].second;
+                }
+            }
+        }
+        art.push_back(found ? *found
+                            : std::uint32_t{widened(c & 31)} << 16 |
+                                  std::uint32_t{widened(c >> 5 & 31)} << 8 | widened(c >> 10 & 31));
+    }
+    return art;
+}
+
 // A decoded tileset's own conversion: its distinct tiles, numbered from the first tile (and for
 // the Game Boy Color, its palettes, those given first).
 std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_options& options,
-                                       std::span<const gbc_palette> given) {
+                                       std::span<const gbc_palette> given,
+                                       const decoded_image* given_picture) {
     auto set = std::make_shared<conversion>();
     if (!decoded.image) {
         set->reason = decoded.reason;
@@ -219,8 +277,8 @@ std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_o
     std::optional<colour_plan> plan;
     std::optional<colour_rule> rule;
     if (options.cgb) {
-        const auto units = units_of(image, options, *set);
-        plan = units ? plan_of(image, *units, options, given, *set) : std::nullopt;
+        auto units = units_of(image, options, *set);
+        plan = units ? plan_of(image, std::move(*units), options, given, *set) : std::nullopt;
         if (!plan) {
             return set;
         }
@@ -242,6 +300,9 @@ std::shared_ptr<conversion> tileset_of(decode_result decoded, const conversion_o
     set->tiles = std::move(mapped.tiles);
     if (plan) {
         set->palettes = plan->palettes;
+        const auto colours = set->palette_colours();
+        set->palette_art =
+            art_of(colours, {seen_first(image, plan->units, colours), pixels_of(given_picture)});
     }
     return set;
 }
@@ -274,26 +335,6 @@ conversion cut_into_metasprites(conversion result, const colour_rule& rule,
 
 // The conversion of a decoded picture (none where only its tileset was refused) and its
 // tileset's, where there is one.
-// Each palette entry as the art has it: the 8-bit colour the pictures first give it, in turn,
-// or its channels widened.
-std::vector<std::uint32_t> art_of(std::span<const gbc_colour> colours,
-                                  std::initializer_list<const decoded_image*> pictures) {
-    std::vector<std::uint32_t> art;
-    for (const gbc_colour c : colours) {
-        std::uint32_t found = decoded_image::no_colour;
-        for (const decoded_image* picture : pictures) {
-            if (found == decoded_image::no_colour && picture && !picture->first_colours.empty()) {
-                found = picture->first_colours[c];
-            }
-        }
-        art.push_back(found != decoded_image::no_colour
-                          ? found
-                          : std::uint32_t{widened(c & 31)} << 16 |
-                                std::uint32_t{widened(c >> 5 & 31)} << 8 | widened(c >> 10 & 31));
-    }
-    return art;
-}
-
 conversion convert_decoded(std::optional<decoded_image> picture,
                            std::optional<decode_result> tileset,
                            const conversion_options& options,
@@ -330,7 +371,7 @@ conversion convert_decoded(std::optional<decoded_image> picture,
     std::vector<std::uint8_t> known;
     std::span<const gbc_palette> there = given;
     if (tileset) {
-        result.tileset = tileset_of(std::move(*tileset), options, given);
+        result.tileset = tileset_of(std::move(*tileset), options, given, given_picture);
         if (result.tileset->what != outcome::converted) {
             result.what = outcome::tileset_refused;
             return result;
@@ -341,20 +382,22 @@ conversion convert_decoded(std::optional<decoded_image> picture,
     }
     std::optional<colour_plan> plan;
     if (units) {
-        plan = plan_of(image, *units, options, there, result);
+        plan = plan_of(image, std::move(*units), options, there, result);
         if (!plan) {
             return result;
         }
         rule = colour_rule{{}, false, 0, &*plan};
         result.palettes = plan->palettes;
+        const auto colours = result.palette_colours();
         result.palette_art =
-            art_of(result.palette_colours(),
-                   {&*result.picture, result.tileset ? &*result.tileset->picture : nullptr,
-                    given_picture});
+            art_of(colours,
+                   {seen_first(image, plan->units, colours),
+                    result.tileset ? entries_of(*result.tileset) : colour_art{},
+                    pixels_of(given_picture)});
         // Sprites draw no pixel of colour 0: of opaque art, those are lost.
         const bool sprites = options.metasprites || options.form.tall_sprites;
         if (sprites && !options.transparent && result.alpha_seen.empty()) {
-            result.undrawn = pixels_of_colour_zero(image, *plan);
+            result.undrawn = pixels_of_colour_zero(*plan);
         }
     }
     if (options.metasprites) {
@@ -416,7 +459,11 @@ std::optional<std::vector<gbc_palette>> palettes_given(std::span<const std::uint
     if (picture->width != 4 || picture->height > 8) {
         return std::nullopt;
     }
-    return given_palettes(picture->colours(), first);
+    std::vector<gbc_colour> colours;
+    for (const auto& [colour, art] : pixels_of(picture)) {
+        colours.push_back(colour);
+    }
+    return given_palettes(colours, first);
 }
 
 } // namespace
@@ -471,7 +518,8 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
     conversion result = convert_decoded(std::move(decoded[0].image), std::move(set), options, given,
                                         palettes_pictured ? &*decoded.back().image : nullptr);
     // Refused for its greys: would the Game Boy Color take it as it is?
-    result.colour_seen = in_colour && any_colour(in_colour->colours());
+    result.colour_seen = in_colour && any_colour(grey_image{in_colour->width, in_colour->height, {},
+                                                            {}, in_colour->rgb()});
     if (result.colour_seen && (!set_in_colour || set_in_colour->image)) {
         conversion_options colour = options;
         colour.cgb = true;

@@ -36,14 +36,11 @@ std::uint64_t fingerprint(const decoded_image& image) {
     const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211u; };
     mix(static_cast<std::uint64_t>(image.width));
     mix(static_cast<std::uint64_t>(image.height));
-    for (const std::uint8_t g : image.grey()) {
-        mix(g);
+    for (const std::uint8_t b : image.bytes()) {
+        mix(b);
     }
     for (const std::uint8_t a : image.alpha()) {
         mix(a);
-    }
-    for (const std::uint16_t c : image.colours()) {
-        mix(c);
     }
     return hash;
 }

@@ -1,6 +1,7 @@
 // Decoding the input's bytes to 8-bit grey, and where asked, to each pixel's alpha.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "decode/refusal.h"
+#include "encode/grey_image.h"
 #include "prescan/prescan.h"
 
 namespace pindrel {
@@ -16,33 +18,40 @@ struct decoded_image {
     struct release {
         void operator()(std::uint8_t* pixels) const;
     };
+    // The decoder's buffer: the grey values, or, read in colour, its samples as it gave them.
     std::unique_ptr<std::uint8_t, release> pixels;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<std::uint8_t> alpha_values; // empty when every pixel is opaque
-    // Where asked for (decode_grey's `colour`): width * height colours, made without first
-    // being cleared, which costs as much again for a large picture.
-    std::unique_ptr<std::uint16_t[]> colour_values;
-    // Where colours are: for each Game Boy Color colour, the 8-bit colour (0xRRGGBB) of the first
-    // pixel, in raster order, that has it, or none (no_colour), so that a palette can be written
-    // as the artist picked its colours.
-    std::vector<std::uint32_t> first_colours;
-    static constexpr std::uint32_t no_colour = 0xFFFFFFFF;
+    // Read in colour: where each pixel's samples lie in the buffer (rgb_pixels); 0 for grey.
+    std::size_t colour_stride = 0;
+    std::size_t colour_step = 1;
 
-    // width * height grey values, rows from the top, each row from the left.
+    std::size_t pixel_count() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
+    // width * height grey values, rows from the top, each row from the left; empty where the
+    // picture was read in colour (greys_of makes them).
     std::span<const std::uint8_t> grey() const {
-        return {pixels.get(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height)};
+        return colour_stride == 0 ? std::span<const std::uint8_t>(pixels.get(), pixel_count())
+                                  : std::span<const std::uint8_t>();
     }
     // Each pixel's alpha, in the same order (0 see-through, 255 opaque); empty when every
     // pixel is opaque.
     std::span<const std::uint8_t> alpha() const { return alpha_values; }
-    // Where asked for, each pixel's Game Boy Color colour (encode/grey_image.h), in the same
-    // order; empty otherwise.
-    std::span<const std::uint16_t> colours() const {
-        return colour_values ? std::span<const std::uint16_t>(colour_values.get(), grey().size())
-                             : std::span<const std::uint16_t>();
+    // Read in colour, each pixel's red, green and blue, in the same order; empty otherwise.
+    rgb_pixels rgb() const {
+        return colour_stride == 0 ? rgb_pixels{} : rgb_pixels{pixels.get(), colour_stride, colour_step};
+    }
+    // The buffer's bytes, whatever they hold.
+    std::span<const std::uint8_t> bytes() const {
+        return {pixels.get(), pixel_count() * std::max<std::size_t>(colour_stride, 1)};
     }
 };
+
+// The grey values of a picture read in colour, as the decoder makes them of its samples when
+// asked for grey.
+std::vector<std::uint8_t> greys_of(const decoded_image& picture);
 
 struct decode_result {
     std::optional<decoded_image> image;

@@ -11,11 +11,6 @@ unsigned luminance(unsigned red, unsigned green, unsigned blue) {
     return (red * 77 + green * 150 + blue * 29) >> 8;
 }
 
-// A Game Boy Color colour of 8-bit channels: the top 5 bits of each (grey_image.h).
-std::uint16_t gbc_colour(unsigned red, unsigned green, unsigned blue) {
-    return static_cast<std::uint16_t>((red >> 3) | (green >> 3) << 5 | (blue >> 3) << 10);
-}
-
 struct decoder_call {
     std::span<const std::uint8_t> bytes;
     pindrel_decoding& decoding;
@@ -32,21 +27,9 @@ struct decoder_call {
     }
 };
 
-// The readings other than grey (prescan.h), and colour, made grey here, with the decoder's own
-// luminance rule; the alpha and the colours kept where asked for.
-// Each Game Boy Color colour's first 8-bit colour, as the pixels come.
-struct first_colours {
-    std::vector<std::uint32_t>& first;
-    void see(std::uint16_t colour, unsigned red, unsigned green, unsigned blue) {
-        if (first[colour] == decoded_image::no_colour) {
-            first[colour] = red << 16 | green << 8 | blue;
-        }
-    }
-};
-
-std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
-                        std::unique_ptr<std::uint16_t[]>* colours,
-                        std::vector<std::uint32_t>* firsts) {
+// The readings other than grey (prescan.h), made grey here, with the decoder's own luminance
+// rule; the alpha kept where asked for.
+std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha) {
     auto* rgba = static_cast<std::uint8_t*>(call(false, 4));
     if (!rgba) {
         return nullptr;
@@ -54,24 +37,12 @@ std::uint8_t* load_rgba(decoder_call& call, std::vector<std::uint8_t>* alpha,
     if (alpha) {
         alpha->resize(call.pixel_count());
     }
-    if (colours) {
-        colours->reset(new std::uint16_t[call.pixel_count()]);
-        firsts->assign(std::size_t{1} << 15, decoded_image::no_colour);
-    }
-    first_colours seen{*firsts};
     // One pass: the grey of pixel p goes to byte p, which no later pixel reads.
     for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-        const std::uint8_t red = rgba[4 * p];
-        const std::uint8_t green = rgba[4 * p + 1];
-        const std::uint8_t blue = rgba[4 * p + 2];
         if (alpha) {
             (*alpha)[p] = rgba[4 * p + 3];
         }
-        if (colours) {
-            (*colours)[p] = gbc_colour(red, green, blue);
-            seen.see((*colours)[p], red, green, blue);
-        }
-        rgba[p] = static_cast<std::uint8_t>(luminance(red, green, blue));
+        rgba[p] = static_cast<std::uint8_t>(luminance(rgba[4 * p], rgba[4 * p + 1], rgba[4 * p + 2]));
     }
     return rgba; // the grey values fill its first quarter
 }
@@ -91,37 +62,49 @@ std::uint8_t* load_grey_alpha(decoder_call& call, std::vector<std::uint8_t>& alp
 }
 
 // Asked for its own channels and 16 bits, the PNM reader converts nothing, and hands over the
-// samples as the file has them; their high bytes are what the decoder makes them at 8 bits.
-std::uint8_t* load_own_16_bit(decoder_call& call, std::unique_ptr<std::uint16_t[]>* colours,
-                              std::vector<std::uint32_t>* firsts) {
+// samples as the file has them, most significant byte first (the decoder does not put them in
+// the machine's order); their high bytes are what the decoder makes them at 8 bits.
+std::uint16_t sample(const std::uint8_t* px, std::size_t c) {
+    return static_cast<std::uint16_t>(px[2 * c] << 8 | px[2 * c + 1]);
+}
+std::uint8_t grey_of_16_bit(const std::uint8_t* px, std::size_t channels) {
+    return static_cast<std::uint8_t>(
+        (channels >= 3 ? luminance(sample(px, 0), sample(px, 1), sample(px, 2)) : sample(px, 0)) >> 8);
+}
+
+std::uint8_t* load_own_16_bit(decoder_call& call) {
     auto* samples = static_cast<std::uint8_t*>(call(true, 0));
-    if (!samples) {
-        return nullptr;
-    }
-    // The samples are as the file stores them, most significant byte first (the decoder
-    // does not put them in the machine's order), and their high bytes are the 8-bit values.
-    const auto channels = static_cast<std::size_t>(call.channels);
-    if (colours) {
-        colours->reset(new std::uint16_t[call.pixel_count()]);
-        firsts->assign(std::size_t{1} << 15, decoded_image::no_colour);
-        first_colours seen{*firsts};
+    if (samples) {
+        const auto channels = static_cast<std::size_t>(call.channels);
         for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-            const std::uint8_t* px = samples + 2 * channels * p;
-            // The high byte of each sample, grey's three times over.
-            const auto high = [px, channels](std::size_t c) {
-                return unsigned{px[2 * (channels >= 3 ? c : 0)]};
-            };
-            (*colours)[p] = gbc_colour(high(0), high(1), high(2));
-            seen.see((*colours)[p], high(0), high(1), high(2));
+            samples[p] = grey_of_16_bit(samples + 2 * channels * p, channels);
         }
     }
-    for (std::size_t p = 0; p < call.pixel_count(); ++p) {
-        const std::uint8_t* px = samples + 2 * channels * p;
-        const auto sample = [px](std::size_t c) { return (px[2 * c] << 8) | px[2 * c + 1]; };
-        samples[p] = static_cast<std::uint8_t>(
-            (channels >= 3 ? luminance(sample(0), sample(1), sample(2)) : sample(0)) >> 8);
-    }
     return samples; // the grey values fill the start of the buffer
+}
+
+// In colour: the samples as the decoder gives them, read where they lie (rgb_pixels). Three
+// channels where the file has no alpha, which is all a colour needs; four where it may (the
+// alpha kept apart where asked for), and for the readings that must be asked for RGBA.
+std::uint8_t* load_colour(decoder_call& call, const prescan& scan,
+                          std::vector<std::uint8_t>* alpha, decoded_image& layout) {
+    if (scan.reading == decoder_reading::own_16_bit) {
+        auto* samples = static_cast<std::uint8_t*>(call(true, 0));
+        layout.colour_stride = 2 * static_cast<std::size_t>(call.channels);
+        layout.colour_step = call.channels >= 3 ? 2 : 0;
+        return samples;
+    }
+    const int channels = alpha || scan.reading == decoder_reading::rgba ? 4 : 3;
+    auto* samples = static_cast<std::uint8_t*>(call(false, channels));
+    layout.colour_stride = static_cast<std::size_t>(channels);
+    layout.colour_step = 1;
+    if (samples && alpha) {
+        alpha->resize(call.pixel_count());
+        for (std::size_t p = 0; p < call.pixel_count(); ++p) {
+            (*alpha)[p] = samples[4 * p + 3];
+        }
+    }
+    return samples;
 }
 
 } // namespace
@@ -133,21 +116,33 @@ std::optional<decoded_image> decode_once(std::span<const std::uint8_t> bytes, co
     }
     decoder_call call{bytes, decoding};
     std::vector<std::uint8_t> alpha;
-    std::unique_ptr<std::uint16_t[]> colours;
-    std::vector<std::uint32_t> firsts;
+    decoded_image layout;
     // A 16-bit PNM has no alpha: every pixel is opaque.
     std::uint8_t* pixels =
-        scan.reading == decoder_reading::own_16_bit
-            ? load_own_16_bit(call, colour ? &colours : nullptr, &firsts)
-        : scan.reading == decoder_reading::rgba || colour
-            ? load_rgba(call, with_alpha ? &alpha : nullptr, colour ? &colours : nullptr, &firsts)
-        : with_alpha ? load_grey_alpha(call, alpha)
-                     : static_cast<std::uint8_t*>(call(false, 1));
+        colour                                            ? load_colour(call, scan, with_alpha ? &alpha : nullptr, layout)
+        : scan.reading == decoder_reading::own_16_bit    ? load_own_16_bit(call)
+        : scan.reading == decoder_reading::rgba          ? load_rgba(call, with_alpha ? &alpha : nullptr)
+        : with_alpha                                     ? load_grey_alpha(call, alpha)
+                                                         : static_cast<std::uint8_t*>(call(false, 1));
     if (!pixels) {
         return std::nullopt;
     }
     return decoded_image{std::unique_ptr<std::uint8_t, decoded_image::release>(pixels), call.width,
-                         call.height, std::move(alpha), std::move(colours), std::move(firsts)};
+                         call.height, std::move(alpha), layout.colour_stride, layout.colour_step};
+}
+
+std::vector<std::uint8_t> greys_of(const decoded_image& picture) {
+    const rgb_pixels rgb = picture.rgb();
+    if (rgb.empty()) {
+        return {picture.grey().begin(), picture.grey().end()};
+    }
+    std::vector<std::uint8_t> greys(picture.pixel_count());
+    for (std::size_t p = 0; p < greys.size(); ++p) {
+        const std::uint8_t* px = rgb.bytes + p * rgb.stride;
+        greys[p] = rgb.step == 2 ? grey_of_16_bit(px, rgb.stride / 2)
+                   : static_cast<std::uint8_t>(luminance(px[0], px[rgb.step], px[2 * rgb.step]));
+    }
+    return greys;
 }
 
 } // namespace pindrel

@@ -2,10 +2,15 @@
 // given one, and the pixels coloured through them.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "encode/encode.h"
+#include "encode/gather_bits.h"
 #include "encode/reversed_bytes.h"
 
 namespace pindrel {
@@ -41,27 +46,30 @@ std::uint8_t number_in(const gbc_palette& palette, gbc_colour c) {
     return number;
 }
 
-// A unit's tile bytes through a palette (an 8x8 unit: the 16 bytes of 2 bits a pixel).
 using tile_bytes = std::array<std::uint8_t, 16>;
-tile_bytes bytes_through(const grey_image& image, std::size_t unit, std::size_t across,
-                         const gbc_palette& palette) {
-    const auto width = static_cast<std::size_t>(image.width);
-    const std::size_t x0 = unit % across * 8;
-    const std::size_t y0 = unit / across * 8;
-    tile_bytes bytes{};
-    for (std::size_t y = 0; y < 8; ++y) {
-        std::uint8_t low = 0;
-        std::uint8_t high = 0;
-        for (std::size_t x = 0; x < 8; ++x) {
-            const std::size_t p = (y0 + y) * width + x0 + x;
-            const bool seen = image.alpha.empty() || image.alpha[p] != 0;
-            const std::uint8_t number = seen ? number_in(palette, image.colours[p]) : 0;
-            low = static_cast<std::uint8_t>(low << 1 | (number & 1));
-            high = static_cast<std::uint8_t>(high << 1 | (number >> 1));
-        }
-        bytes[2 * y] = low;
-        bytes[2 * y + 1] = high;
+
+// A tile's 2-bit bytes, of its planes.
+void bytes_of(const tile_planes& planes, std::uint8_t* bytes) {
+    for (std::size_t row = 0; row < 8; ++row) {
+        bytes[2 * row] = static_cast<std::uint8_t>(planes.low >> (8 * row));
+        bytes[2 * row + 1] = static_cast<std::uint8_t>(planes.high >> (8 * row));
     }
+}
+
+// A tile's planes with each pixel's number its colour's entry in its unit's palette.
+tile_planes through(const unit_colours& units, std::size_t tile, const gbc_palette& palette) {
+    const colour_set& set = units.sets[units.unit_of_tile(tile)];
+    std::array<std::uint8_t, 4> numbers{};
+    for (std::size_t place = 0; place < set.count; ++place) {
+        numbers[place] = number_in(palette, set.colours[place]);
+    }
+    return renumbered(units.places[tile], units.seen_of(tile), numbers);
+}
+
+// A unit's tile bytes through a palette (with a map, where a unit is one 8x8 tile).
+tile_bytes bytes_through(const unit_colours& units, std::size_t unit, const gbc_palette& palette) {
+    tile_bytes bytes{};
+    bytes_of(through(units, unit, palette), bytes.data());
     return bytes;
 }
 
@@ -84,10 +92,28 @@ tile_bytes least_mirror(const tile_bytes& bytes) {
 
 } // namespace
 
-bool any_colour(std::span<const gbc_colour> colours) {
-    return std::any_of(colours.begin(), colours.end(), [](gbc_colour c) {
-        return (c & 31) != (c >> 5 & 31) || (c & 31) != (c >> 10 & 31);
-    });
+bool any_colour(const grey_image& image) {
+    for (std::size_t p = 0; p < image.pixel_count(); ++p) {
+        const gbc_colour c = image.rgb.colour(p);
+        if ((c & 31) != (c >> 5 & 31) || (c & 31) != (c >> 10 & 31)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+tile_planes renumbered(const tile_planes& tile, std::uint64_t seen,
+                       const std::array<std::uint8_t, 4>& numbers) {
+    const std::uint64_t low = tile.low;
+    const std::uint64_t high = tile.high;
+    const std::array<std::uint64_t, 4> of{~low & ~high & seen, low & ~high & seen,
+                                          ~low & high & seen, low & high & seen};
+    tile_planes out;
+    for (std::size_t n = 0; n < 4; ++n) {
+        out.low |= of[n] & (0 - std::uint64_t{numbers[n] & 1u});
+        out.high |= of[n] & (0 - std::uint64_t{numbers[n] >> 1 & 1u});
+    }
+    return out;
 }
 
 unsigned brightness_of(gbc_colour colour) {
@@ -97,60 +123,265 @@ unsigned brightness_of(gbc_colour colour) {
     return (red * 77 + green * 150 + blue * 29) >> 8;
 }
 
+namespace {
+
+// A colour's channels spread a byte apart (red in bits 0-4, green 8-12, blue 16-20), as they
+// fall in an 8-bit RGB pixel read as one little-endian word and shifted right by 3: an index
+// of the table of places below that costs two operations a pixel to make.
+std::uint32_t spread(gbc_colour c) {
+    return (c & 31u) | (c >> 5 & 31u) << 8 | (c >> 10 & 31u) << 16;
+}
+gbc_colour unspread(std::uint32_t s) {
+    return static_cast<gbc_colour>((s & 31) | (s >> 8 & 31) << 5 | (s >> 16 & 31) << 10);
+}
+
+// Each pixel's colour, spread, read from the decoder's samples as cheaply as their layout
+// allows: RGB and RGBA of 8 bits as one word (in RGB, the next pixel's red too, but in the
+// picture's last unit, read byte by byte, so that no byte past the buffer is read); any other
+// layout as rgb_pixels reads it.
+template <std::size_t stride, bool last = false>
+struct word_colours {
+    const std::uint8_t* bytes;
+    std::uint32_t operator()(std::size_t p) const {
+        const std::uint8_t* px = bytes + stride * p;
+        std::uint32_t word;
+        if (stride == 3 && last) {
+            word = std::uint32_t{px[0]} | std::uint32_t{px[1]} << 8 | std::uint32_t{px[2]} << 16;
+        } else {
+            std::memcpy(&word, px, 4);
+        }
+        return word >> 3 & 0x1F1F1Fu;
+    }
+};
+struct layout_colours {
+    rgb_pixels rgb;
+    std::uint32_t operator()(std::size_t p) const { return spread(rgb.colour(p)); }
+};
+
+// Every colour's place among the unit's colours found so far, with the bit `found` (0: not
+// found), indexed by the colour spread: 2 MiB, of which a picture touches the pages of its own
+// colours only; emptied again of a unit's colours once it is read.
+constexpr std::uint8_t found = 0x80;
+constexpr std::uint64_t found_in_every_byte = 0x8080808080808080u;
+struct place_table {
+    struct release {
+        void operator()(std::uint8_t* table) const { std::free(table); }
+    };
+    std::unique_ptr<std::uint8_t[], release> places{
+        static_cast<std::uint8_t*>(std::calloc(std::size_t{1} << 21, 1))};
+};
+
+// One unit's reading: its colours, spread, in the order found (room for a row's eight past the
+// four a palette holds, whose joining finds the unit crowded).
+struct unit_reading {
+    std::uint8_t* place_of;
+    std::array<std::uint32_t, 13> found_colours{};
+    int count = 0;
+    bool crowded = false;
+};
+
+// Which of eight alpha bytes are not 0: bit 7 of each byte.
+std::uint64_t shown_bytes(const std::uint8_t* alpha) {
+    std::uint64_t a;
+    std::memcpy(&a, alpha, 8);
+    return (((a & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | a) & found_in_every_byte;
+}
+
+// Reads one 8x8 tile of a unit, from pixel `corner`: each seen pixel's colour's place among
+// those found (a new one joins them, where there is room); the tile's places, and which pixels
+// are seen.
+template <bool see_through, typename colour_reader>
+tile_planes read_tile(const grey_image& image, const colour_reader& colour_of, std::size_t corner,
+                      int room, unit_reading& unit, std::uint64_t& seen) {
+    const auto width = static_cast<std::size_t>(image.width);
+    const std::uint8_t* alpha = image.alpha.data();
+    tile_planes planes;
+    std::uint64_t seen_bits = 0;
+    for (std::size_t y = 0; y < 8; ++y) {
+        const std::size_t row = corner + y * width;
+        const std::uint64_t shown = see_through ? shown_bytes(alpha + row) : found_in_every_byte;
+        // A row's eight places, a byte each, looked up without a branch (a see-through pixel's
+        // found, whatever its place: `seen` leaves it out of every use); where some are not
+        // found, their colours join the unit's and the row is looked up again.
+        std::uint64_t places = 0;
+        for (;;) {
+            places = 0;
+            for (std::size_t x = 0; x < 8; ++x) {
+                places |= std::uint64_t{unit.place_of[colour_of(row + x)]} << (8 * x);
+            }
+            places |= found_in_every_byte & ~shown;
+            const std::uint64_t missing = ~places & found_in_every_byte;
+            if (missing == 0) {
+                break;
+            }
+            // Each pixel of the row in turn, without a branch: a colour not found joins.
+            for (std::size_t x = 0; x < 8; ++x) {
+                const std::uint32_t c = colour_of(row + x);
+                const std::uint8_t entry = unit.place_of[c];
+                const bool joins = entry == 0 && (shown >> (8 * x + 7) & 1) != 0;
+                unit.found_colours[static_cast<std::size_t>(unit.count)] = c;
+                unit.place_of[c] = joins ? static_cast<std::uint8_t>(found | unit.count) : entry;
+                unit.count += joins;
+            }
+            if (unit.count > room) {
+                unit.crowded = true;
+                return planes;
+            }
+        }
+        planes.low |= std::uint64_t{gather_bit0(places)} << (8 * y);
+        planes.high |= std::uint64_t{gather_bit0(places >> 1)} << (8 * y);
+        seen_bits |= std::uint64_t{gather_bit0(shown >> 7)} << (8 * y);
+    }
+    seen = seen_bits;
+    return planes;
+}
+
+// How many colours the unit's seen pixels hold, from pixel `corner`.
+int colours_in_unit(const grey_image& image, std::size_t corner, int unit_height) {
+    const auto width = static_cast<std::size_t>(image.width);
+    std::set<gbc_colour> all;
+    for (std::size_t y = 0; y < static_cast<std::size_t>(unit_height); ++y) {
+        for (std::size_t p = corner + y * width; p < corner + y * width + 8; ++p) {
+            if (image.alpha.empty() || image.alpha[p] != 0) {
+                all.insert(image.rgb.colour(p));
+            }
+        }
+    }
+    return static_cast<int>(all.size());
+}
+
+} // namespace
+
+namespace {
+
+// Every unit from `from` to `to` read, `colour_of` reading its pixels' colours.
+template <bool see_through, typename colour_reader>
+void read_units(const grey_image& image, const colour_reader& colour_of, int room,
+                unit_colours& units, std::uint8_t* place_of, std::size_t from, std::size_t to) {
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto tiles_a_unit = static_cast<std::size_t>(units.unit_height / 8);
+    for (std::size_t u = from; u < to && !units.crowded; ++u) {
+        unit_reading unit{place_of};
+        const std::size_t ux = u % units.across;
+        const std::size_t uy = u / units.across;
+        const std::size_t corner = uy * static_cast<std::size_t>(units.unit_height) * width + ux * 8;
+        const auto tile_of = [&](std::size_t part) {
+            return (uy * tiles_a_unit + part) * units.across + ux;
+        };
+        for (std::size_t part = 0; part < tiles_a_unit; ++part) {
+            std::uint64_t seen = every_pixel_seen;
+            units.places[tile_of(part)] = read_tile<see_through>(
+                image, colour_of, corner + part * 8 * width, room, unit, seen);
+            if (unit.crowded) {
+                for (std::size_t k = 0; k < static_cast<std::size_t>(unit.count); ++k) {
+                    place_of[unit.found_colours[k]] = 0;
+                }
+                units.crowded = u;
+                units.crowded_count = colours_in_unit(image, corner, units.unit_height);
+                units.sets.clear();
+                units.places.clear();
+                units.seen.clear();
+                return;
+            }
+            if (see_through) {
+                units.seen[tile_of(part)] = seen;
+            }
+        }
+        // The set ascending: each colour's place in it is how many of the others are less; the
+        // tiles' places renumbered so.
+        std::array<gbc_colour, 4> colours{};
+        const auto count = static_cast<std::size_t>(unit.count);
+        for (std::size_t k = 0; k < count; ++k) {
+            place_of[unit.found_colours[k]] = 0;
+            colours[k] = unspread(unit.found_colours[k]);
+        }
+        std::array<std::uint8_t, 4> numbers{};
+        colour_set& set = units.sets[u];
+        set.count = static_cast<std::uint8_t>(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            for (std::size_t j = 0; j < count; ++j) {
+                numbers[k] = static_cast<std::uint8_t>(numbers[k] + (colours[j] < colours[k]));
+            }
+            set.colours[numbers[k]] = colours[k];
+        }
+        for (std::size_t part = 0; part < tiles_a_unit; ++part) {
+            tile_planes& places = units.places[tile_of(part)];
+            places = renumbered(places, every_pixel_seen, numbers);
+        }
+    }
+}
+
+template <bool see_through>
+void read_units(const grey_image& image, int room, unit_colours& units) {
+    const rgb_pixels& rgb = image.rgb;
+    const place_table table;
+    std::uint8_t* place_of = table.places.get();
+    if (!place_of) {
+        throw std::bad_alloc();
+    }
+    const std::size_t count = units.sets.size();
+    if (rgb.stride == 3 && rgb.step == 1 && count > 0) {
+        read_units<see_through>(image, word_colours<3>{rgb.bytes}, room, units, place_of, 0, count - 1);
+        read_units<see_through>(image, word_colours<3, true>{rgb.bytes}, room, units, place_of,
+                                count - 1, count);
+    } else if (rgb.stride == 4 && rgb.step == 1) {
+        read_units<see_through>(image, word_colours<4>{rgb.bytes}, room, units, place_of, 0, count);
+    } else {
+        read_units<see_through>(image, layout_colours{rgb}, room, units, place_of, 0, count);
+    }
+}
+
+} // namespace
+
 unit_colours colours_of_units(const grey_image& image, int unit_height, int room) {
     unit_colours units;
     units.unit_height = unit_height;
     units.across = static_cast<std::size_t>(image.width) / 8;
     const std::size_t down = static_cast<std::size_t>(image.height / unit_height);
-    const auto width = static_cast<std::size_t>(image.width);
     units.sets.resize(units.across * down);
-    for (std::size_t u = 0; u < units.sets.size(); ++u) {
-        colour_set& set = units.sets[u];
-        // Slots not yet filled hold what no colour is (colours have 15 bits), so that a pixel
-        // of a colour already found, most of them, costs four comparisons and no branch.
-        constexpr gbc_colour none = 0xFFFF;
-        std::array<gbc_colour, 4> found{none, none, none, none};
-        int count = 0;
-        const std::size_t x0 = u % units.across * 8;
-        const std::size_t y0 = u / units.across * static_cast<std::size_t>(unit_height);
-        for (std::size_t y = y0; y < y0 + static_cast<std::size_t>(unit_height); ++y) {
-            for (std::size_t p = y * width + x0; p < y * width + x0 + 8; ++p) {
-                if (!image.alpha.empty() && image.alpha[p] == 0) {
-                    continue;
-                }
-                const gbc_colour c = image.colours[p];
-                if ((c == found[0]) | (c == found[1]) | (c == found[2]) | (c == found[3])) {
-                    continue;
-                }
-                if (count == room) { // one more than the room: count them all
-                    std::set<gbc_colour> all;
-                    for (std::size_t yy = y0; yy < y0 + static_cast<std::size_t>(unit_height); ++yy) {
-                        for (std::size_t q = yy * width + x0; q < yy * width + x0 + 8; ++q) {
-                            if (image.alpha.empty() || image.alpha[q] != 0) {
-                                all.insert(image.colours[q]);
-                            }
-                        }
-                    }
-                    units.crowded = u;
-                    units.crowded_count = static_cast<int>(all.size());
-                    units.sets.clear();
-                    return units;
-                }
-                found[static_cast<std::size_t>(count++)] = c;
-            }
-        }
-        // At most four: in order by insertion.
-        for (int i = 1; i < count; ++i) {
-            for (int j = i; j > 0 && found[static_cast<std::size_t>(j)] <
-                                         found[static_cast<std::size_t>(j - 1)];
-                 --j) {
-                std::swap(found[static_cast<std::size_t>(j)], found[static_cast<std::size_t>(j - 1)]);
-            }
-        }
-        std::copy(found.begin(), found.begin() + count, set.colours.begin());
-        set.count = static_cast<std::uint8_t>(count);
+    units.places.resize(units.sets.size() * static_cast<std::size_t>(unit_height / 8));
+    if (image.alpha.empty()) {
+        read_units<false>(image, room, units);
+    } else {
+        units.seen.resize(units.places.size());
+        read_units<true>(image, room, units);
     }
     return units;
+}
+
+std::vector<std::optional<std::size_t>> first_pixels(const grey_image& image,
+                                                     const unit_colours& units,
+                                                     std::span<const gbc_colour> colours) {
+    // The first row of units that holds each colour, in one pass over the sets at most.
+    constexpr std::size_t none = SIZE_MAX;
+    std::vector<std::size_t> first_row(colours.size(), none);
+    std::size_t left = colours.size();
+    for (std::size_t u = 0; u < units.sets.size() && left > 0; ++u) {
+        const colour_set& set = units.sets[u];
+        for (std::size_t k = 0; k < colours.size(); ++k) {
+            const auto end = set.colours.begin() + set.count;
+            if (first_row[k] == none && std::find(set.colours.begin(), end, colours[k]) != end) {
+                first_row[k] = u / units.across;
+                --left;
+            }
+        }
+    }
+    // Its first pixel there, row by row.
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto rows = static_cast<std::size_t>(units.unit_height);
+    std::vector<std::optional<std::size_t>> firsts(colours.size());
+    for (std::size_t k = 0; k < colours.size(); ++k) {
+        if (first_row[k] == none) {
+            continue;
+        }
+        const std::size_t begin = first_row[k] * rows * width;
+        for (std::size_t p = begin; p < begin + rows * width && !firsts[k]; ++p) {
+            if ((image.alpha.empty() || image.alpha[p] != 0) && image.rgb.colour(p) == colours[k]) {
+                firsts[k] = p;
+            }
+        }
+    }
+    return firsts;
 }
 
 colour_set colours_of(const gbc_palette& palette) {
@@ -202,9 +433,9 @@ std::vector<gbc_palette> given_palettes(std::span<const gbc_colour> colours, std
     return palettes;
 }
 
-colour_plan plan_colours(const grey_image& image, const unit_colours& units,
-                         std::span<const gbc_palette> there, std::span<const colour_set> groups,
-                         std::uint8_t first, bool fewest_tiles, bool flips) {
+colour_plan plan_colours(unit_colours units, std::span<const gbc_palette> there,
+                         std::span<const colour_set> groups, std::uint8_t first, bool fewest_tiles,
+                         bool flips) {
     colour_plan plan;
     plan.across = units.across;
     plan.unit_height = units.unit_height;
@@ -257,12 +488,13 @@ colour_plan plan_colours(const grey_image& image, const unit_colours& units,
     // Only a unit that several palettes hold has a choice to make.
     if (!fewest_tiles ||
         std::none_of(choices.begin(), choices.end(), [](std::uint8_t n) { return n > 1; })) {
+        plan.units = std::move(units);
         return plan;
     }
     // The tiles of the units with one palette; then each unit with several takes one that
     // makes it a tile already there, where one does.
     const auto tile_of = [&](std::size_t u, std::uint8_t p) {
-        const tile_bytes bytes = bytes_through(image, u, units.across, plan.palettes[p]);
+        const tile_bytes bytes = bytes_through(units, u, plan.palettes[p]);
         return flips ? least_mirror(bytes) : bytes;
     };
     std::vector<tile_bytes> single;
@@ -288,46 +520,27 @@ colour_plan plan_colours(const grey_image& image, const unit_colours& units,
         }
         more.insert(chosen ? *chosen : tile_of(u, candidates[u][0]));
     }
+    plan.units = std::move(units);
     return plan;
 }
 
-void colour_by_plan(const grey_image& image, std::int32_t row, const colour_plan& plan,
-                    std::span<std::uint8_t> colours) {
-    const auto width = static_cast<std::size_t>(image.width);
-    for (std::size_t y = 0; y < 8; ++y) {
-        const auto image_row = static_cast<std::size_t>(row) + y;
-        const std::size_t unit_row = image_row / static_cast<std::size_t>(plan.unit_height);
-        for (std::size_t tx = 0; tx < plan.across; ++tx) {
-            const gbc_palette& palette =
-                plan.palettes[plan.unit_palette[unit_row * plan.across + tx]];
-            const gbc_colour e1 = palette.entries[1];
-            const gbc_colour e2 = palette.entries[2];
-            const gbc_colour e3 = palette.entries[3];
-            const gbc_colour e0 = palette.entries[0];
-            // Entries past the palette's colours match no pixel of its units.
-            const bool has1 = palette.first + palette.count > 1;
-            const bool has2 = palette.first + palette.count > 2;
-            const bool has3 = palette.first + palette.count > 3;
-            static_cast<void>(e0);
-            for (std::size_t x = 0; x < 8; ++x) {
-                const std::size_t p = image_row * width + tx * 8 + x;
-                const gbc_colour c = image.colours[p];
-                const bool seen = image.alpha.empty() || image.alpha[p] != 0;
-                colours[y * width + tx * 8 + x] = static_cast<std::uint8_t>(
-                    seen * ((has1 && c == e1) * 1 + (has2 && c == e2) * 2 + (has3 && c == e3) * 3));
-            }
-        }
+void colour_by_plan(const colour_plan& plan, std::size_t row, std::span<std::uint8_t> bytes) {
+    const unit_colours& units = plan.units;
+    for (std::size_t tx = 0; tx < units.across; ++tx) {
+        const std::size_t tile = row * units.across + tx;
+        const gbc_palette& palette = plan.palettes[plan.unit_palette[units.unit_of_tile(tile)]];
+        bytes_of(through(units, tile, palette), bytes.data() + 16 * tx);
     }
 }
 
-std::uint64_t pixels_of_colour_zero(const grey_image& image, const colour_plan& plan) {
+std::uint64_t pixels_of_colour_zero(const colour_plan& plan) {
+    const unit_colours& units = plan.units;
     std::uint64_t count = 0;
-    const auto width = static_cast<std::size_t>(image.width);
-    for (std::size_t p = 0; p < image.colours.size(); ++p) {
-        const std::size_t unit = p / width / static_cast<std::size_t>(plan.unit_height) * plan.across +
-                                 p % width / 8;
-        const bool seen = image.alpha.empty() || image.alpha[p] != 0;
-        count += seen && number_in(plan.palettes[plan.unit_palette[unit]], image.colours[p]) == 0;
+    for (std::size_t tile = 0; tile < units.places.size(); ++tile) {
+        const gbc_palette& palette = plan.palettes[plan.unit_palette[units.unit_of_tile(tile)]];
+        const tile_planes numbers = through(units, tile, palette);
+        count += static_cast<std::uint64_t>(
+            std::popcount(~numbers.low & ~numbers.high & units.seen_of(tile)));
     }
     return count;
 }

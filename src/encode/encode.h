@@ -195,22 +195,55 @@ struct colour_set {
 constexpr std::uint8_t widened(unsigned five_bits) {
     return static_cast<std::uint8_t>(five_bits << 3 | five_bits >> 2);
 }
-// Whether any of the colours is not a grey: its channels are not all one.
-bool any_colour(std::span<const gbc_colour> colours);
+// Whether any pixel of a picture read in colour is not a grey: its channels' top 5 bits are not
+// all one.
+bool any_colour(const grey_image& image);
 
 // How bright a colour is: the grey the decoder makes of its channels, widened.
 unsigned brightness_of(gbc_colour colour);
 
+// An 8x8 tile's pixels as numbers 0 to 3: the low bits of its rows, then the high bits, each a
+// 64-bit word of a byte a row, the top row in the lowest byte, the leftmost pixel in a byte's bit
+// 7; and which of them are seen (not see-through), in the same form.
+struct tile_planes {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
+inline constexpr std::uint64_t every_pixel_seen = ~std::uint64_t{0};
+
+// The tile with each seen pixel's number n made numbers[n], and the rest 0.
+tile_planes renumbered(const tile_planes& tile, std::uint64_t seen,
+                       const std::array<std::uint8_t, 4>& numbers);
+
 // The opaque colours of each unit of the image (an 8x8 tile, or with tall sprites an 8x16 pair),
 // units in reading order; or the first unit of more than `room` colours, and how many it holds.
+// Read in one pass over the picture's colours, which keeps what the rest of the conversion
+// needs of them: each tile's pixels as their colours' places in their unit's set.
 struct unit_colours {
     std::vector<colour_set> sets;
     std::size_t across = 0; // units a row
     int unit_height = 8;
     std::optional<std::size_t> crowded;
     int crowded_count = 0;
+    // Each 8x8 tile, in reading order: its pixels' places in its unit's set (0 where see-through),
+    // and which are seen (empty where every pixel is).
+    std::vector<tile_planes> places;
+    std::vector<std::uint64_t> seen;
+
+    std::size_t unit_of_tile(std::size_t tile) const {
+        return tile / across / static_cast<std::size_t>(unit_height / 8) * across + tile % across;
+    }
+    std::uint64_t seen_of(std::size_t tile) const {
+        return seen.empty() ? every_pixel_seen : seen[tile];
+    }
 };
 unit_colours colours_of_units(const grey_image& image, int unit_height, int room);
+
+// Of each colour, the first pixel in reading order that is seen and has it, or none: looked for
+// only in the first row of units whose sets hold it.
+std::vector<std::optional<std::size_t>> first_pixels(const grey_image& image,
+                                                     const unit_colours& units,
+                                                     std::span<const gbc_colour> colours);
 
 // The sets that are no other's subset, each once, largest first (past 4096 distinct sets, each
 // distinct set, in order); none of no colour (a tile all see-through fits any palette).
@@ -270,30 +303,31 @@ std::vector<gbc_palette> given_palettes(std::span<const gbc_colour> colours, std
 std::optional<std::vector<gbc_colour>> raw_palette_colours(std::span<const std::uint8_t> bytes);
 
 // Which palette each unit's pixels are coloured through; the program loads the palettes from
-// palette `base` on, which the attributes and sprites' properties count from.
+// palette `base` on, which the attributes and sprites' properties count from. It keeps the
+// units it colours (their pixels' places), from which every tile's bytes are made.
 struct colour_plan {
     std::vector<gbc_palette> palettes;
     std::vector<std::uint8_t> unit_palette; // units in reading order
     std::size_t across = 0;
     int unit_height = 8;
     std::uint8_t base = 0;
+    unit_colours units;
 };
 
 // The palettes, those `there` first (given, a tileset's), as they are, then the groups, ordered
 // as the units first use them, each brightest first from `first`; and each unit's, the first
 // that holds its colours, but with `fewest_tiles` (a map's), one whose colour numbers make the
 // unit a tile that another unit already is (with `flips`, or its mirror) where there is one.
-colour_plan plan_colours(const grey_image& image, const unit_colours& units,
-                         std::span<const gbc_palette> there, std::span<const colour_set> groups,
-                         std::uint8_t first, bool fewest_tiles, bool flips);
+colour_plan plan_colours(unit_colours units, std::span<const gbc_palette> there,
+                         std::span<const colour_set> groups, std::uint8_t first, bool fewest_tiles,
+                         bool flips);
 
-// Writes the colour numbers of the pixels of rows `row` to `row` + 7 to `colours`, each its place
-// in its unit's palette (0 where see-through).
-void colour_by_plan(const grey_image& image, std::int32_t row, const colour_plan& plan,
-                    std::span<std::uint8_t> colours);
+// The 2-bit bytes of the tiles of 8x8 tile row `row` (16 a tile, across the picture), each
+// pixel's number its place in its unit's palette (0 where see-through).
+void colour_by_plan(const colour_plan& plan, std::size_t row, std::span<std::uint8_t> tile_bytes);
 
 // How many pixels are coloured 0 through their palettes: those a sprite does not draw.
-std::uint64_t pixels_of_colour_zero(const grey_image& image, const colour_plan& plan);
+std::uint64_t pixels_of_colour_zero(const colour_plan& plan);
 
 // Each tile's palette, in the order of a form's tiles (reading order, or 8x16 sprites' order).
 std::vector<std::uint8_t> palettes_in_form(const colour_plan& plan, std::int32_t width,

@@ -1,6 +1,7 @@
 // A decoded picture, as the encoding reads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -10,15 +11,39 @@ namespace pindrel {
 // the hardware holds it; of an 8-bit channel, its top 5 bits, as GBDK's RGB8 makes them.
 using gbc_colour = std::uint16_t;
 
-// width * height grey values (0 black .. 255 white), rows from the top, each row from the
-// left; where the picture has see-through pixels, each pixel's alpha (0 see-through, 255
-// opaque), in the same order; and for the Game Boy Color, each pixel's colour.
+// Each pixel's 8-bit red, green and blue, where the decoder gave them, read where they lie in
+// its buffer rather than copied: pixel p's red at bytes[p * stride], its green `step` bytes on
+// and its blue 2 * step bytes on (step 0: one grey sample stands for all three; step 2: 16-bit
+// samples, their high byte first, which is the 8-bit value).
+struct rgb_pixels {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t stride = 0;
+    std::size_t step = 1;
+
+    bool empty() const { return bytes == nullptr; }
+    gbc_colour colour(std::size_t p) const {
+        const std::uint8_t* px = bytes + p * stride;
+        return static_cast<gbc_colour>(px[0] >> 3 | (px[step] >> 3) << 5 | (px[2 * step] >> 3) << 10);
+    }
+    std::uint32_t rgb8(std::size_t p) const { // 0xRRGGBB
+        const std::uint8_t* px = bytes + p * stride;
+        return std::uint32_t{px[0]} << 16 | std::uint32_t{px[step]} << 8 | px[2 * step];
+    }
+};
+
+// width * height pixels, rows from the top, each row from the left: their grey values (0 black
+// .. 255 white), or for the Game Boy Color their colours; where the picture has see-through
+// pixels, each pixel's alpha (0 see-through, 255 opaque), in the same order.
 struct grey_image {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::span<const std::uint8_t> pixels;
-    std::span<const std::uint8_t> alpha;    // empty: every pixel is opaque
-    std::span<const gbc_colour> colours{}; // empty: not asked for
+    std::span<const std::uint8_t> pixels;  // empty where the picture was read in colour
+    std::span<const std::uint8_t> alpha;   // empty: every pixel is opaque
+    rgb_pixels rgb{};                      // empty: not read in colour
+
+    std::size_t pixel_count() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    }
 };
 
 } // namespace pindrel

@@ -18,7 +18,7 @@ std::vector<std::uint8_t> tiles_in_form(const grey_image& image, const colour_ru
     const std::size_t across = static_cast<std::size_t>(image.width) / 8;
     const std::size_t size = form.tile_size();
     std::vector<std::uint8_t> tiles;
-    tiles.reserve(image.pixels.size() / 64 * size);
+    tiles.reserve(image.pixel_count() / 64 * size);
     // A band of 8 rows in the form's bytes; for tall sprites, the upper band waits for the lower.
     std::vector<std::uint8_t> band;
     std::vector<std::uint8_t> upper;

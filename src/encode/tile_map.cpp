@@ -182,7 +182,7 @@ tile_map map_tiles(const grey_image& image, const colour_rule& rule, bool one_bi
     // The known tiles stand first, as the cells before the image's own.
     const std::size_t known_count = known.size() / size;
     std::vector<cell_tile> cells;
-    cells.reserve(known_count + image.pixels.size() / 64);
+    cells.reserve(known_count + image.pixel_count() / 64);
     for (std::size_t k = 0; k < known_count; ++k) {
         std::uint8_t two_bit[16] = {};
         for (std::size_t row = 0; row < 8; ++row) { // a 1-bit tile's rows as their low bits

@@ -27,6 +27,9 @@ struct page_result {
     pindrel::option_words options;
     pindrel::conversion conversion;
     pindrel::grey_counts greys{};
+    // Of a picture read in colour, which the page draws: each pixel's grey and colour.
+    std::vector<std::uint8_t> grey_values;
+    std::vector<pindrel::gbc_colour> colours;
     std::string map_name; // of the arrays last written
     std::string header;   // last written
     std::vector<pindrel::gbc_colour> palette_colours; // as pindrel_palette_colours last read them
@@ -85,7 +88,16 @@ page_result* pindrel_convert(std::uint8_t* bytes, std::size_t size, char* file_n
         result->conversion = pindrel::convert_request(
             asked, {readable(bytes, size), readable(tileset, tileset_size),
                     readable(palettes, palettes_size)});
-        result->greys = result->conversion.greys();
+        const auto& picture = result->conversion.picture;
+        if (picture && !picture->rgb().empty()) {
+            result->grey_values = pindrel::greys_of(*picture);
+            result->greys = pindrel::count_greys(result->grey_values);
+            for (std::size_t p = 0; p < picture->pixel_count(); ++p) {
+                result->colours.push_back(picture->rgb().colour(p));
+            }
+        } else {
+            result->greys = result->conversion.greys();
+        }
     }
     std::free(bytes);
     std::free(tileset);
@@ -221,7 +233,8 @@ PINDREL_EXPORT(pindrel_height) std::int32_t pindrel_height(const page_result* re
 }
 // width x height grey values, rows from the top.
 PINDREL_EXPORT(pindrel_grey) const std::uint8_t* pindrel_grey(const page_result* result) {
-    return result->conversion.image().pixels.data();
+    return result->grey_values.empty() ? result->conversion.image().pixels.data()
+                                       : result->grey_values.data();
 }
 // How many pixels hold the grey `g`.
 PINDREL_EXPORT(pindrel_grey_count) double pindrel_grey_count(const page_result* result, int g) {
@@ -316,5 +329,5 @@ PINDREL_EXPORT(pindrel_cgb_converts) int pindrel_cgb_converts(const page_result*
 
 // Each pixel's colour, as the palettes hold colours, where the image was read in colour.
 PINDREL_EXPORT(pindrel_colours) const std::uint16_t* pindrel_colours(const page_result* result) {
-    return result->conversion.image().colours.data();
+    return result->colours.empty() ? nullptr : result->colours.data();
 }

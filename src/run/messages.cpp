@@ -84,7 +84,7 @@ std::string see_through(const conversion& result) {
     if (count == 0) {
         return "";
     }
-    return filled(result.image().colours.empty() ? text::see_through_note
+    return filled(result.image().rgb.empty() ? text::see_through_note
                                                  : text::see_through_colour_note,
                   {std::to_string(count) + (count == 1 ? " pixel is" : " pixels are")});
 }
