@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -144,7 +143,7 @@ std::vector<std::uint8_t> colour_scene(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned palette = static_cast<unsigned>((x / 8 + y / 8 * (width / 8)) % 8);
-            const unsigned entry = std::getenv("FLAT") ? 0 : random() % 4;
+            const unsigned entry = random() % 4;
             std::uint8_t* px = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
             px[0] = static_cast<std::uint8_t>(32 * palette);
             px[1] = static_cast<std::uint8_t>(64 * entry);

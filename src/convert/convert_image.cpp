@@ -37,8 +37,11 @@ bool fits(const grey_image& image, const conversion_options& options, conversion
 
 // How a picture that fits (above) has its pixels become colour numbers by their greys; where
 // it cannot, `result` says why.
+// The levels of a picture's greys, as find_grey_levels finds them, where they were found already.
+using levels_found = std::optional<std::optional<grey_levels>>;
+
 std::optional<colour_rule> colours_of(const grey_image& image, const conversion_options& options,
-                                      conversion& result) {
+                                      conversion& result, const levels_found& found = {}) {
     const auto refuse = [&result](outcome why, std::size_t pixel = 0) {
         result.what = why;
         result.pixel = pixel;
@@ -51,7 +54,7 @@ std::optional<colour_rule> colours_of(const grey_image& image, const conversion_
         }
         return colour_rule{options.greys, true, first};
     }
-    const auto levels = find_grey_levels(image.pixels, image.alpha);
+    const auto levels = found ? *found : find_grey_levels(image.pixels, image.alpha);
     const bool one_bit = options.form.one_bit;
     // More greys than the colours hold: how many, and the first pixel of the first past them.
     const auto too_many = [&](outcome why, std::size_t room) {
@@ -339,7 +342,8 @@ conversion convert_decoded(std::optional<decoded_image> picture,
                            std::optional<decode_result> tileset,
                            const conversion_options& options,
                            std::span<const gbc_palette> given = {},
-                           const decoded_image* given_picture = nullptr) {
+                           const decoded_image* given_picture = nullptr,
+                           const levels_found& found = {}) {
     conversion result;
     if (picture) {
         key_made_see_through(*picture, options);
@@ -362,7 +366,7 @@ conversion convert_decoded(std::optional<decoded_image> picture,
                 return result;
             }
         } else {
-            rule = colours_of(image, options, result);
+            rule = colours_of(image, options, result, found);
             if (!rule) {
                 return result;
             }
@@ -431,15 +435,24 @@ conversion convert_decoded(std::optional<decoded_image> picture,
 }
 
 // Whether a picture is refused for more greys than the colours hold, where the Game Boy Color
-// might take it as it is.
-bool too_many_greys(const decoded_image& picture, const conversion_options& options) {
+// might take it as it is. The levels found, where the conversion sees the same picture (no key
+// colour makes pixels see-through after this), so that it need not find them again.
+bool too_many_greys(const decoded_image& picture, const conversion_options& options,
+                    levels_found& found) {
     if (options.cgb || options.greys.count > 0 || options.form.one_bit) {
         return false;
     }
     const grey_image image{picture.width, picture.height, picture.grey(),
                            options.transparent ? picture.alpha() : std::span<const std::uint8_t>()};
     conversion scratch;
-    if (!fits(image, options, scratch) || colours_of(image, options, scratch)) {
+    if (!fits(image, options, scratch)) {
+        return false;
+    }
+    const auto levels = find_grey_levels(image.pixels, image.alpha);
+    if (!options.key) {
+        found = levels;
+    }
+    if (colours_of(image, options, scratch, levels_found{levels})) {
         return false;
     }
     return scratch.what == outcome::too_many_colors ||
@@ -484,8 +497,9 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
     }
     load_options how = load;
     how.colour = options.cgb; // the decoder is asked for colour only for the Game Boy Color
-    how.again_in_colour = [&options](const decoded_image& picture) {
-        return too_many_greys(picture, options);
+    levels_found found;
+    how.again_in_colour = [&options, &found](const decoded_image& picture) {
+        return too_many_greys(picture, options, found);
     };
     auto decoded = load_images(inputs, how);
     conversion refused;
@@ -516,7 +530,7 @@ conversion convert_image(std::span<const std::uint8_t> bytes, const conversion_o
         set = std::move(decoded[1]);
     }
     conversion result = convert_decoded(std::move(decoded[0].image), std::move(set), options, given,
-                                        palettes_pictured ? &*decoded.back().image : nullptr);
+                                        palettes_pictured ? &*decoded.back().image : nullptr, found);
     // Refused for its greys: would the Game Boy Color take it as it is?
     result.colour_seen = in_colour && any_colour(grey_image{in_colour->width, in_colour->height, {},
                                                             {}, in_colour->rgb()});

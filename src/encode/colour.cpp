@@ -90,6 +90,32 @@ tile_bytes least_mirror(const tile_bytes& bytes) {
     return std::min({bytes, x, upside_down(bytes), upside_down(x)});
 }
 
+// Which of the palettes (the first 8) hold a set, remembered for the sets met lately: a
+// picture's units repeat a few sets, seldom side by side.
+struct held_by {
+    std::span<const gbc_palette> palettes;
+    struct palettes_holding {
+        std::uint64_t key = ~std::uint64_t{0};
+        std::array<std::uint8_t, 8> which{};
+        std::uint8_t count = 0;
+    };
+    std::array<palettes_holding, 256> recent{};
+
+    const palettes_holding& operator()(const colour_set& set) {
+        const std::uint64_t key = packed(set);
+        palettes_holding& found = recent[recent_slot(key)];
+        if (found.key != key) {
+            found = {key};
+            for (std::size_t p = 0; p < palettes.size() && p < 8; ++p) {
+                if (holds(palettes[p], set)) {
+                    found.which[found.count++] = static_cast<std::uint8_t>(p);
+                }
+            }
+        }
+        return found;
+    }
+};
+
 } // namespace
 
 bool any_colour(const grey_image& image) {
@@ -447,13 +473,15 @@ colour_plan plan_colours(unit_colours units, std::span<const gbc_palette> there,
         made.push_back(palette_of(g, first));
     }
     // (a unit like the one before it adds nothing)
-    for (std::size_t u = 0; u < units.sets.size(); ++u) {
+    std::size_t unused = groups.size();
+    for (std::size_t u = 0; u < units.sets.size() && unused > 0; ++u) {
         if (u > 0 && units.sets[u] == units.sets[u - 1]) {
             continue;
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             if (first_use[g] == units.sets.size() && holds(made[g], units.sets[u])) {
                 first_use[g] = u;
+                --unused;
             }
         }
     }
@@ -467,27 +495,16 @@ colour_plan plan_colours(unit_colours units, std::span<const gbc_palette> there,
         plan.palettes.push_back(made[g]);
     }
     // Each unit's palettes, and the first of them.
-    std::vector<std::array<std::uint8_t, 8>> candidates(units.sets.size());
-    std::vector<std::uint8_t> choices(units.sets.size(), 0);
+    held_by held{plan.palettes};
     plan.unit_palette.assign(units.sets.size(), 0);
-    // Units alike lie near each other: each unit's palettes are the unit's before it's where
-    // their colours are.
+    bool choosing = false;
     for (std::size_t u = 0; u < units.sets.size(); ++u) {
-        if (u > 0 && units.sets[u] == units.sets[u - 1]) {
-            candidates[u] = candidates[u - 1];
-            choices[u] = choices[u - 1];
-        } else {
-            for (std::size_t p = 0; p < plan.palettes.size() && p < 8; ++p) {
-                if (holds(plan.palettes[p], units.sets[u])) {
-                    candidates[u][choices[u]++] = static_cast<std::uint8_t>(p);
-                }
-            }
-        }
-        plan.unit_palette[u] = candidates[u][0];
+        const auto& palettes = held(units.sets[u]);
+        plan.unit_palette[u] = palettes.which[0];
+        choosing = choosing || palettes.count > 1;
     }
     // Only a unit that several palettes hold has a choice to make.
-    if (!fewest_tiles ||
-        std::none_of(choices.begin(), choices.end(), [](std::uint8_t n) { return n > 1; })) {
+    if (!fewest_tiles || !choosing) {
         plan.units = std::move(units);
         return plan;
     }
@@ -499,26 +516,27 @@ colour_plan plan_colours(unit_colours units, std::span<const gbc_palette> there,
     };
     std::vector<tile_bytes> single;
     for (std::size_t u = 0; u < units.sets.size(); ++u) {
-        if (choices[u] == 1) {
-            single.push_back(tile_of(u, candidates[u][0]));
+        if (held(units.sets[u]).count == 1) {
+            single.push_back(tile_of(u, plan.unit_palette[u]));
         }
     }
     std::sort(single.begin(), single.end());
     single.erase(std::unique(single.begin(), single.end()), single.end());
     std::set<tile_bytes> more;
     for (std::size_t u = 0; u < units.sets.size(); ++u) {
-        if (choices[u] < 2) {
+        const auto palettes = held(units.sets[u]);
+        if (palettes.count < 2) {
             continue;
         }
         std::optional<tile_bytes> chosen;
-        for (std::uint8_t c = 0; c < choices[u] && !chosen; ++c) {
-            const tile_bytes t = tile_of(u, candidates[u][c]);
+        for (std::uint8_t c = 0; c < palettes.count && !chosen; ++c) {
+            const tile_bytes t = tile_of(u, palettes.which[c]);
             if (std::binary_search(single.begin(), single.end(), t) || more.contains(t)) {
-                plan.unit_palette[u] = candidates[u][c];
+                plan.unit_palette[u] = palettes.which[c];
                 chosen = t;
             }
         }
-        more.insert(chosen ? *chosen : tile_of(u, candidates[u][0]));
+        more.insert(chosen ? *chosen : tile_of(u, palettes.which[0]));
     }
     plan.units = std::move(units);
     return plan;

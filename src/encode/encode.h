@@ -191,6 +191,20 @@ struct colour_set {
     }
 };
 
+// A set as one number, its colours' 15 bits each then its count: sorted as numbers, sets alike
+// fall together, at an integer's cost.
+inline std::uint64_t packed(const colour_set& s) {
+    std::uint64_t key = 0;
+    for (std::size_t c = 0; c < 4; ++c) {
+        key = key << 15 | s.colours[c];
+    }
+    return key << 3 | s.count;
+}
+// Where a set's number lies in a table of 256 sets met lately.
+inline std::size_t recent_slot(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56);
+}
+
 // A channel's 8 bits, of its 5 (the top bits repeated below them: 31 is 255).
 constexpr std::uint8_t widened(unsigned five_bits) {
     return static_cast<std::uint8_t>(five_bits << 3 | five_bits >> 2);

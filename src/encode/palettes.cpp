@@ -34,16 +34,6 @@ std::size_t over(std::size_t count, std::size_t each) {
     return (count + each - 1) / each;
 }
 
-// A set as one number, its colours' 15 bits each then its count: sorted as numbers, sets alike
-// fall together, at an integer's cost.
-std::uint64_t packed(const colour_set& s) {
-    std::uint64_t key = 0;
-    for (std::size_t c = 0; c < 4; ++c) {
-        key = key << 15 | s.colours[c];
-    }
-    return key << 3 | s.count;
-}
-
 colour_set unpacked(std::uint64_t key) {
     colour_set s;
     s.count = static_cast<std::uint8_t>(key & 7);
@@ -472,11 +462,17 @@ class cover_search {
 } // namespace
 
 std::vector<colour_set> maximal_sets(std::span<const colour_set> sets) {
+    // Each set once: those met lately are passed over (a picture repeats a few sets, seldom
+    // side by side), the rest sorted.
     std::vector<std::uint64_t> keys;
-    keys.reserve(sets.size());
+    std::array<std::uint64_t, 256> recent;
+    recent.fill(~std::uint64_t{0});
     for (const auto& s : sets) {
-        if (s.count > 0) { // a tile of no colour (all see-through) fits any palette
-            keys.push_back(packed(s));
+        const std::uint64_t key = packed(s);
+        std::uint64_t& slot = recent[recent_slot(key)];
+        if (s.count > 0 && slot != key) { // a tile of no colour (all see-through) fits any palette
+            slot = key;
+            keys.push_back(key);
         }
     }
     std::sort(keys.begin(), keys.end());
