@@ -5,7 +5,8 @@
 # lcc (GBDK_HOME, as GBDK users set it) with the README's own flags, and the ROM run in mGBA's
 # core (run_rom, on a Game Boy Color where the ROM is flagged for one), its screen compared pixel
 # by pixel with the picture (screen_check). Where GBDK is not there, the test is skipped, saying
-# so; under CI (PINDREL_CI set), it fails instead.
+# so; under CI (PINDREL_CI set), it fails instead. With SCREENS=FOLDER, each screen and the
+# picture it is compared with are kept there (PPM), named for the program.
 #   gbdk.sh PINDREL RUN_ROM SCREEN_CHECK README
 source "$(dirname "$0")/../toolchain/common.sh"
 pindrel=$1
@@ -72,6 +73,11 @@ shows() { # shows ROM MODEL SCRIPT EXPECTED MODE X Y [W H PX PY]: the screen is 
     local rom=$1 model=$2 script=$3
     shift 3
     "$run_rom" "$rom" "$model" "$script" "$scratch/screen.ppm" || fail "$rom does not run on $model"
+    if [ -n "${SCREENS:-}" ]; then
+        mkdir -p "$SCREENS"
+        cp "$scratch/screen.ppm" "$SCREENS/$kind-screen-${script// /_}.ppm"
+        cp "$1" "$SCREENS/$kind-picture.${1##*.}"
+    fi
     "$screen_check" "$scratch/screen.ppm" "$@" >"$scratch/wrong" ||
         fail "$(basename "$rom") on $model after \"$script\": $(cat "$scratch/wrong") pixels unlike $(basename "$1") ($*)"
 }
