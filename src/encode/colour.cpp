@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <set>
 
 #include "encode/encode.h"
@@ -343,7 +342,7 @@ void read_units(const grey_image& image, int room, unit_colours& units) {
     const place_table table;
     std::uint8_t* place_of = table.places.get();
     if (!place_of) {
-        throw std::bad_alloc();
+        std::abort(); // as a failed allocation ends any run
     }
     const std::size_t count = units.sets.size();
     if (rgb.stride == 3 && rgb.step == 1 && count > 0) {
