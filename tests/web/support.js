@@ -143,6 +143,7 @@ async function answer(page) {
 // Every pixel of the picture as the Game Boy shows it, as colour numbers, sampled at the middle
 // of each square.
 async function previewColours(page, width, height, id = 'after') {
+  await drawn(page);
   return page.evaluate(([w, h, palette, canvasId]) => {
     const canvas = document.getElementById(canvasId);
     const scale = canvas.width / w;
@@ -158,8 +159,15 @@ async function previewColours(page, width, height, id = 'after') {
   }, [width, height, shades, id]);
 }
 
-// The RGB of pixels of a canvas drawn a pixel a pixel, at (x, y) each.
+// Once the pictures the page draws in tasks of their own are drawn: a frame on, nothing waiting.
+async function drawn(page) {
+  await page.evaluate(() => new Promise((resolve) => { requestAnimationFrame(() => resolve()); }));
+  await page.waitForFunction(() => document.body.dataset.state !== 'drawing');
+}
+
+// The RGB of pixels of a canvas drawn a pixel a pixel, at (x, y) each, once drawn.
 async function canvasPixels(page, id, points) {
+  await drawn(page);
   return page.evaluate(([canvasId, at]) => {
     const canvas = document.getElementById(canvasId);
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
