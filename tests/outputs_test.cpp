@@ -605,6 +605,12 @@ TEST_F(Identity, OneFileIsOneOutput) {
     expect_misuse(pindrel({"--tiles-file=sub/../t.2bpp", "--rom=t.2bpp", "art.png"}),
                   same("--tiles-file", "--rom", "sub/../t.2bpp"));
     EXPECT_EQ(listing(), (std::set<std::string>{"art.png", "sub"}));
+    // Windows tells names apart in one case of every letter, files not made yet included.
+    if (on_windows()) {
+        expect_misuse(pindrel({"--output=Y.c", "--header=sub/../y.C", "art.png"}),
+                      same("--output", "--header", "Y.c"));
+        EXPECT_EQ(listing(), (std::set<std::string>{"art.png", "sub"}));
+    }
     write_file("y.c", "kept");
     fs::create_hard_link(path("y.c"), path("hard.c"));
     expect_misuse(pindrel({"--output=y.c", "--header=hard.c", "art.png"}),

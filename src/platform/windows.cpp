@@ -207,7 +207,14 @@ std::optional<file_identity> identify(const std::string& path) {
         return std::nullopt;
     }
     std::wstring name = slash == std::wstring::npos ? wide : wide.substr(slash + 1);
-    CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
+    // The invariant upper case is the one NTFS compares names in (and LCMapStringEx lives in
+    // kernel32, where CharUpperBuffW would need user32).
+    std::wstring folded(name.size(), L'\0');
+    const int size = static_cast<int>(name.size());
+    if (size > 0 && LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), size,
+                                  folded.data(), size, nullptr, nullptr, 0) == size) {
+        name = folded;
+    }
     identity->name = to_utf8(name.c_str());
     return identity;
 }

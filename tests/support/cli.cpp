@@ -96,9 +96,13 @@ void temp_dir_test::SetUp() {
     char name[] = "/tmp/pindrel-test-XXXXXX";
     ASSERT_NE(mkdtemp(name), nullptr);
     dir = name;
+    began_in = fs::current_path();
 }
 
 void temp_dir_test::TearDown() {
+    // A test may have gone into its folder: the next one starts where this one began, not in a
+    // folder removed (where a shell, such as the one that starts Wine, cannot begin).
+    fs::current_path(began_in);
     fs::remove_all(dir);
 }
 

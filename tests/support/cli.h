@@ -101,6 +101,9 @@ class temp_dir_test : public ::testing::Test {
     static std::string read(const std::string& file);
 
     std::filesystem::path dir;
+
+  private:
+    std::filesystem::path began_in;
 };
 
 } // namespace cli
