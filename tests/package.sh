@@ -82,7 +82,7 @@ wineserver -k 2>/dev/null || true
 
 # The npm package: its files; installed with no network, it converts as the native tool does.
 tar -tzf "$npm_tarball" | sort | tr '\n' ' ' >"$scratch/npm-files"
-[ "$(cat "$scratch/npm-files")" = "package/LICENSE package/README.md package/THIRD-PARTY-NOTICES.txt package/bin/pindrel.js package/convert.wasm package/lib/host.js package/lib/index.d.ts package/lib/index.js package/lib/index.mjs package/lib/vite.d.mts package/lib/vite.mjs package/lib/watch.js package/lib/watch_state.js package/package.json package/pindrel.wasm " ] ||
+[ "$(cat "$scratch/npm-files")" = "package/LICENSE package/README.md package/THIRD-PARTY-NOTICES.txt package/bin/pindrel.js package/convert.wasm package/lib/client.d.ts package/lib/host.js package/lib/index.d.ts package/lib/index.js package/lib/index.mjs package/lib/vite.d.mts package/lib/vite.mjs package/lib/watch.js package/lib/watch_state.js package/package.json package/pindrel.wasm " ] ||
     fail "the npm package holds: $(cat "$scratch/npm-files")"
 npm install --global --offline --no-audit --no-fund --prefix "$scratch/npm" "$npm_tarball" >/dev/null 2>&1 ||
     fail "the npm package does not install offline"
