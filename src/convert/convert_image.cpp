@@ -92,11 +92,7 @@ std::optional<unit_colours> units_of(const grey_image& image, const conversion_o
     const int unit_height = options.form.tall_sprites ? 16 : 8;
     unit_colours units = colours_of_units(image, unit_height, palette_room(options));
     if (units.crowded) {
-        const std::size_t unit = *units.crowded;
-        const auto width = static_cast<std::size_t>(image.width);
-        refuse(result, outcome::crowded_tile,
-               unit / units.across * static_cast<std::size_t>(unit_height) * width +
-                   unit % units.across * 8);
+        refuse(result, outcome::crowded_tile, units.corner(*units.crowded, image.width));
         result.colour_count = units.crowded_count;
         result.palette_room = palette_room(options);
         return std::nullopt;
@@ -136,10 +132,7 @@ std::optional<colour_plan> plan_of(const grey_image& image, unit_colours units,
                 return size == own.count || (!p.given && size <= palette_room(options));
             });
             if (!held) {
-                const auto width = static_cast<std::size_t>(image.width);
-                refuse(result, outcome::fits_no_palette,
-                       u / units.across * static_cast<std::size_t>(units.unit_height) * width +
-                           u % units.across * 8);
+                refuse(result, outcome::fits_no_palette, units.corner(u, image.width));
                 return std::nullopt;
             }
         }
@@ -191,12 +184,12 @@ void key_made_see_through(decoded_image& picture, const conversion_options& opti
     }
     const rgb_pixels rgb = picture.rgb();
     if (!rgb.empty()) {
-        const auto key = static_cast<gbc_colour>(red >> 3 | (green >> 3) << 5 | (blue >> 3) << 10);
+        const gbc_colour key = colour_of_rgb8(red, green, blue);
         for (std::size_t p = 0; p < alpha.size(); ++p) {
             alpha[p] = rgb.colour(p) == key ? 0 : alpha[p];
         }
     } else {
-        const auto key = static_cast<std::uint8_t>((red * 77 + green * 150 + blue * 29) >> 8);
+        const auto key = static_cast<std::uint8_t>(luminance(red, green, blue));
         const auto grey = picture.grey();
         for (std::size_t p = 0; p < grey.size(); ++p) {
             alpha[p] = grey[p] == key ? 0 : alpha[p];
@@ -428,7 +421,7 @@ conversion convert_decoded(std::optional<decoded_image> picture,
         // Each cell's attributes: its palette, and the bank and flips its tile is drawn with.
         result.attributes = std::move(mapped.cell_bits);
         for (std::size_t cell = 0; cell < result.attributes.size(); ++cell) {
-            result.attributes[cell] |= static_cast<std::uint8_t>(plan->base + plan->unit_palette[cell]);
+            result.attributes[cell] |= plan->number_of(cell);
         }
     }
     return result;

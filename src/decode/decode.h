@@ -52,6 +52,10 @@ struct decoded_image {
 // The grey values of a picture read in colour, as the decoder makes them of its samples when
 // asked for grey.
 std::vector<std::uint8_t> greys_of(const decoded_image& picture);
+// The grey the decoder makes of a pixel's red, green and blue samples (8 or 16 bits each).
+constexpr unsigned luminance(unsigned red, unsigned green, unsigned blue) {
+    return (red * 77 + green * 150 + blue * 29) >> 8;
+}
 
 struct decode_result {
     std::optional<decoded_image> image;

@@ -7,10 +7,6 @@ namespace pindrel {
 
 namespace {
 
-unsigned luminance(unsigned red, unsigned green, unsigned blue) {
-    return (red * 77 + green * 150 + blue * 29) >> 8;
-}
-
 struct decoder_call {
     std::span<const std::uint8_t> bytes;
     pindrel_decoding& decoding;

@@ -287,11 +287,9 @@ void read_units(const grey_image& image, const colour_reader& colour_of, int roo
     const auto tiles_a_unit = static_cast<std::size_t>(units.unit_height / 8);
     for (std::size_t u = from; u < to && !units.crowded; ++u) {
         unit_reading unit{place_of};
-        const std::size_t ux = u % units.across;
-        const std::size_t uy = u / units.across;
-        const std::size_t corner = uy * static_cast<std::size_t>(units.unit_height) * width + ux * 8;
+        const std::size_t corner = units.corner(u, image.width);
         const auto tile_of = [&](std::size_t part) {
-            return (uy * tiles_a_unit + part) * units.across + ux;
+            return (u / units.across * tiles_a_unit + part) * units.across + u % units.across;
         };
         for (std::size_t part = 0; part < tiles_a_unit; ++part) {
             std::uint64_t seen = every_pixel_seen;
@@ -384,8 +382,7 @@ std::vector<std::optional<std::size_t>> first_pixels(const grey_image& image,
     for (std::size_t u = 0; u < units.sets.size() && left > 0; ++u) {
         const colour_set& set = units.sets[u];
         for (std::size_t k = 0; k < colours.size(); ++k) {
-            const auto end = set.colours.begin() + set.count;
-            if (first_row[k] == none && std::find(set.colours.begin(), end, colours[k]) != end) {
+            if (first_row[k] == none && set.contains(colours[k])) {
                 first_row[k] = u / units.across;
                 --left;
             }
@@ -462,8 +459,6 @@ colour_plan plan_colours(unit_colours units, std::span<const gbc_palette> there,
                          std::span<const colour_set> groups, std::uint8_t first, bool fewest_tiles,
                          bool flips) {
     colour_plan plan;
-    plan.across = units.across;
-    plan.unit_height = units.unit_height;
     plan.palettes.assign(there.begin(), there.end());
     // The groups in the order the units first need them.
     std::vector<std::size_t> first_use(groups.size(), units.sets.size());
@@ -545,8 +540,7 @@ void colour_by_plan(const colour_plan& plan, std::size_t row, std::span<std::uin
     const unit_colours& units = plan.units;
     for (std::size_t tx = 0; tx < units.across; ++tx) {
         const std::size_t tile = row * units.across + tx;
-        const gbc_palette& palette = plan.palettes[plan.unit_palette[units.unit_of_tile(tile)]];
-        bytes_of(through(units, tile, palette), bytes.data() + 16 * tx);
+        bytes_of(through(units, tile, plan.palette_of_tile(tile)), bytes.data() + 16 * tx);
     }
 }
 
@@ -554,8 +548,7 @@ std::uint64_t pixels_of_colour_zero(const colour_plan& plan) {
     const unit_colours& units = plan.units;
     std::uint64_t count = 0;
     for (std::size_t tile = 0; tile < units.places.size(); ++tile) {
-        const gbc_palette& palette = plan.palettes[plan.unit_palette[units.unit_of_tile(tile)]];
-        const tile_planes numbers = through(units, tile, palette);
+        const tile_planes numbers = through(units, tile, plan.palette_of_tile(tile));
         count += static_cast<std::uint64_t>(
             std::popcount(~numbers.low & ~numbers.high & units.seen_of(tile)));
     }
@@ -570,15 +563,14 @@ std::vector<std::uint8_t> palettes_in_form(const colour_plan& plan, std::int32_t
     palettes.reserve(across * down);
     if (!form.tall_sprites) {
         for (std::size_t t = 0; t < across * down; ++t) {
-            palettes.push_back(static_cast<std::uint8_t>(plan.base + plan.unit_palette[t]));
+            palettes.push_back(plan.number_of(t));
         }
         return palettes;
     }
     // For each band of 16 rows, for each column, the upper tile then the lower: one pair, one unit.
     for (std::size_t band = 0; band < down / 2; ++band) {
         for (std::size_t tx = 0; tx < across; ++tx) {
-            palettes.insert(palettes.end(), 2,
-                            static_cast<std::uint8_t>(plan.base + plan.unit_palette[band * across + tx]));
+            palettes.insert(palettes.end(), 2, plan.number_of(band * across + tx));
         }
     }
     return palettes;

@@ -183,6 +183,9 @@ metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rul
 struct colour_set {
     std::array<gbc_colour, 4> colours{};
     std::uint8_t count = 0;
+    bool contains(gbc_colour c) const {
+        return std::find(colours.begin(), colours.begin() + count, c) != colours.begin() + count;
+    }
     friend bool operator==(const colour_set& a, const colour_set& b) {
         return a.count == b.count && a.colours == b.colours;
     }
@@ -249,6 +252,11 @@ struct unit_colours {
     }
     std::uint64_t seen_of(std::size_t tile) const {
         return seen.empty() ? every_pixel_seen : seen[tile];
+    }
+    // The pixel at a unit's top left, in a picture `width` pixels wide.
+    std::size_t corner(std::size_t unit, std::int32_t width) const {
+        return unit / across * static_cast<std::size_t>(unit_height) * static_cast<std::size_t>(width) +
+               unit % across * 8;
     }
 };
 unit_colours colours_of_units(const grey_image& image, int unit_height, int room);
@@ -322,10 +330,17 @@ std::optional<std::vector<gbc_colour>> raw_palette_colours(std::span<const std::
 struct colour_plan {
     std::vector<gbc_palette> palettes;
     std::vector<std::uint8_t> unit_palette; // units in reading order
-    std::size_t across = 0;
-    int unit_height = 8;
     std::uint8_t base = 0;
     unit_colours units;
+
+    // A unit's palette as the program numbers it, past the base.
+    std::uint8_t number_of(std::size_t unit) const {
+        return static_cast<std::uint8_t>(base + unit_palette[unit]);
+    }
+    // The palette an 8x8 tile (in reading order) is coloured through.
+    const gbc_palette& palette_of_tile(std::size_t tile) const {
+        return palettes[unit_palette[units.unit_of_tile(tile)]];
+    }
 };
 
 // The palettes, those `there` first (given, a tileset's), as they are, then the groups, ordered

@@ -10,6 +10,9 @@ namespace pindrel {
 // A Game Boy Color colour: 5 bits a channel, red in bits 0-4, green in 5-9 and blue in 10-14, as
 // the hardware holds it; of an 8-bit channel, its top 5 bits, as GBDK's RGB8 makes them.
 using gbc_colour = std::uint16_t;
+constexpr gbc_colour colour_of_rgb8(unsigned red, unsigned green, unsigned blue) {
+    return static_cast<gbc_colour>(red >> 3 | (green >> 3) << 5 | (blue >> 3) << 10);
+}
 
 // Each pixel's 8-bit red, green and blue, where the decoder gave them, read where they lie in
 // its buffer rather than copied: pixel p's red at bytes[p * stride], its green `step` bytes on
@@ -23,7 +26,7 @@ struct rgb_pixels {
     bool empty() const { return bytes == nullptr; }
     gbc_colour colour(std::size_t p) const {
         const std::uint8_t* px = bytes + p * stride;
-        return static_cast<gbc_colour>(px[0] >> 3 | (px[step] >> 3) << 5 | (px[2 * step] >> 3) << 10);
+        return colour_of_rgb8(px[0], px[step], px[2 * step]);
     }
     std::uint32_t rgb8(std::size_t p) const { // 0xRRGGBB
         const std::uint8_t* px = bytes + p * stride;

@@ -176,8 +176,7 @@ metasprite_sheet cut_metasprites(const grey_image& image, const colour_rule& rul
                         static_cast<std::size_t>((fx * layout.width + x) / 8);
                     const unit u = sheet_units.at(index);
                     // For the Game Boy Color, the unit's palette in its properties' low bits.
-                    const auto palette = static_cast<std::uint8_t>(
-                        rule.plan ? rule.plan->base + rule.plan->unit_palette[index] : 0);
+                    const std::uint8_t palette = rule.plan ? rule.plan->number_of(index) : 0;
                     if (u.empty()) {
                         continue; // colour 0 alone: not drawn
                     }

@@ -564,10 +564,8 @@ palette_grouping fewest_palettes(const palette_problem& problem) {
     for (const auto& s : items) {
         for (int c = 0; c < s.count; ++c) {
             const gbc_colour colour = s.colours[static_cast<std::size_t>(c)];
-            if (std::none_of(problem.open.begin(), problem.open.end(), [colour](const colour_set& p) {
-                    return std::find(p.colours.begin(), p.colours.begin() + p.count, colour) !=
-                           p.colours.begin() + p.count;
-                })) {
+            if (std::none_of(problem.open.begin(), problem.open.end(),
+                             [colour](const colour_set& p) { return p.contains(colour); })) {
                 fresh.push_back(colour);
             }
         }
@@ -582,23 +580,18 @@ palette_grouping fewest_palettes(const palette_problem& problem) {
     if (colours.size() > 64 || items.size() > 64) {
         return found; // far more than 8 palettes: not searched
     }
-    std::vector<bits> item_bits;
-    for (const auto& s : items) {
-        bits b = 0;
-        for (int c = 0; c < s.count; ++c) {
-            b |= bit(number(s.colours[static_cast<std::size_t>(c)]));
+    const auto bits_of = [&number](std::span<const colour_set> sets) {
+        std::vector<bits> all;
+        for (const auto& s : sets) {
+            bits b = 0;
+            for (std::size_t c = 0; c < s.count; ++c) {
+                b |= bit(number(s.colours[c]));
+            }
+            all.push_back(b);
         }
-        item_bits.push_back(b);
-    }
-    std::vector<bits> open_bits;
-    for (const auto& p : problem.open) {
-        bits b = 0;
-        for (int c = 0; c < p.count; ++c) {
-            b |= bit(number(p.colours[static_cast<std::size_t>(c)]));
-        }
-        open_bits.push_back(b);
-    }
-    cover_search search(item_bits, open_bits, problem.room, problem.steps);
+        return all;
+    };
+    cover_search search(bits_of(items), bits_of(problem.open), problem.room, problem.steps);
     std::size_t least = search.lower_bound();
     auto best = search.greedy();
     const std::size_t room_for_new = problem.most > there ? problem.most - there : 0;

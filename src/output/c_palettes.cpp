@@ -4,9 +4,14 @@ namespace pindrel {
 
 namespace {
 
-// A channel's 8 bits, of its 5 (the top bits repeated below them: 31 is 255).
-std::string widened(unsigned five_bits) {
-    return std::to_string(five_bits << 3 | five_bits >> 2);
+// A colour's 8-bit channels (0xRRGGBB), of its 5 bits each (the top bits repeated below them:
+// 31 is 255).
+std::uint32_t widened(unsigned colour) {
+    const auto channel = [colour](unsigned shift) {
+        const unsigned five_bits = colour >> shift & 31;
+        return five_bits << 3 | five_bits >> 2;
+    };
+    return channel(0) << 16 | channel(5) << 8 | channel(10);
 }
 
 } // namespace
@@ -16,16 +21,10 @@ std::string c_palettes(std::string_view name, std::span<const std::uint16_t> col
     std::string text = "const palette_color_t " + std::string(name) + "[" +
                        std::to_string(colours.size()) + "] = {\n";
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        const unsigned c = colours[i];
+        const std::uint32_t rgb = i < art.size() ? art[i] : widened(colours[i]);
         text += i % 4 == 0 ? "\t" : " ";
-        if (i < art.size()) {
-            const std::uint32_t rgb = art[i];
-            text += "RGB8(" + std::to_string(rgb >> 16) + ", " + std::to_string(rgb >> 8 & 255) +
-                    ", " + std::to_string(rgb & 255) + ")";
-        } else {
-            text += "RGB8(" + widened(c & 31) + ", " + widened(c >> 5 & 31) + ", " +
-                    widened(c >> 10 & 31) + ")";
-        }
+        text += "RGB8(" + std::to_string(rgb >> 16) + ", " + std::to_string(rgb >> 8 & 255) + ", " +
+                std::to_string(rgb & 255) + ")";
         text += i + 1 == colours.size() ? "\n" : i % 4 == 3 ? ",\n" : ",";
     }
     return text + "};\n";

@@ -77,6 +77,11 @@ std::string whole_sizes(std::int32_t size, std::int32_t unit) {
     return below == 0 ? above : std::to_string(below) + " or " + above;
 }
 
+// "1 pixel is", "2 pixels are".
+std::string pixels_are(std::uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " pixel is" : " pixels are");
+}
+
 std::string see_through(const conversion& result) {
     const auto& alpha = result.alpha_seen;
     const auto count = static_cast<std::uint64_t>(
@@ -86,7 +91,7 @@ std::string see_through(const conversion& result) {
     }
     return filled(result.image().rgb.empty() ? text::see_through_note
                                                  : text::see_through_colour_note,
-                  {std::to_string(count) + (count == 1 ? " pixel is" : " pixels are")});
+                  {pixels_are(count)});
 }
 
 } // namespace
@@ -99,9 +104,7 @@ std::string note_for(const conversion& result) {
     case conversion::outcome::converted: {
         std::string notes = see_through(result);
         if (result.undrawn > 0) {
-            notes += filled(text::undrawn_note,
-                            {std::to_string(result.undrawn) +
-                             (result.undrawn == 1 ? " pixel is" : " pixels are")});
+            notes += filled(text::undrawn_note, {pixels_are(result.undrawn)});
         }
         if (!result.proved) {
             notes += filled(text::palettes_unproved_note,
