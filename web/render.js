@@ -71,9 +71,11 @@ export function render(state) {
 
   // The name field follows the image shown, and says why a name is not taken.
   const named = i < 0 ? null : names[i];
-  // (While the image shown converts again, its name stays where it is: see `again` below.)
-  const reconverting = Boolean(entry) && !endings[i] && $('details').endedFor === entry.id;
-  if (!reconverting) {
+  // While the image shown converts again (an option changed), what is above its options stays
+  // as it was, the pictures too: the option clicked stays under the pointer.
+  const again = Boolean(entry) && !ending && $('details').endedFor === entry.id;
+  $('details').endedFor = entry && (ending || again) ? entry.id : null;
+  if (!again) {
     $('name-field').hidden = !named || state.optionsFor === 'next';
   }
   if (named) {
@@ -90,10 +92,6 @@ export function render(state) {
   $('busy').hidden = state.busy === '';
   setText($('busy'), state.busy);
   $('details').setAttribute('aria-busy', String(state.busy !== ''));
-  // While the image shown converts again (an option changed), what is above its options stays
-  // as it was, the pictures too: the option clicked stays under the pointer.
-  const again = Boolean(entry) && !ending && $('details').endedFor === entry.id;
-  $('details').endedFor = entry && (ending || again) ? entry.id : null;
   if (!again) {
     setText($('alert'), ending && ending.status !== 0 && !misused(ending) ? ending.err : '');
     $('mended').hidden = !(ending && v.mend);

@@ -11,34 +11,14 @@ const fs = require('node:fs');
 const path = require('node:path');
 const test = require('node:test');
 const fflate = require('fflate');
-const { greyPng } = require('./png.js');
 const {
-  pindrel, screenshots, scratch, commandLine, pngOf, fourGreys, openPage, choose, add, answer,
+  pindrel, screenshots, scratch, commandLine, pngOf, fourGreys, openPage, choose, add, answer, answered, samplesPng,
 } = require('./support.js');
 
-const settled = ['converted', 'refused', 'misused', 'misnamed'];
-async function answered(page, act) {
-  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
-  await act();
-  await page.waitForFunction((states) => states.includes(document.body.dataset.state), settled);
-}
 const labels = {
   cgb: 'Game Boy Color: colours through palettes',
   map: 'Each distinct tile once, and a map of them',
 };
-
-// A PNG of RGB pixels: pixel(x, y) gives [r, g, b].
-function colourPng(file, width, height, pixel) {
-  const bytes = new Uint8Array(width * height * 3);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      bytes.set(pixel(x, y), (y * width + x) * 3);
-    }
-  }
-  const at = path.join(scratch, file);
-  fs.writeFileSync(at, greyPng(width, height, bytes, 3));
-  return at;
-}
 
 // Colour art a Game Boy Color takes as it is: each tile of three of eight colours, four
 // palettes' worth.
@@ -59,7 +39,7 @@ test('nothing stale: each part drawn from the image shown in the mode it is in; 
   const { page, context, errors } = await openPage();
   await page.setViewportSize({ width: 1366, height: 900 });
   // One image: a photo in colour, refused in grey, then in colour, then in grey again.
-  await choose(page, colourPng('photo.png', 64, 64, photo));
+  await choose(page, samplesPng('photo.png', 64, 64, photo));
   assert.equal((await answer(page)).state, 'refused');
   assert.deepEqual(await shownParts(page),
     { greys: true, unlisted: false, 'colour-mend': false, crowded: false, 'colour-first': true });
@@ -76,7 +56,7 @@ test('nothing stale: each part drawn from the image shown in the mode it is in; 
   assert.ok(await page.locator('#greys').isVisible());
   await page.getByRole('button', { name: 'Options for the next image' }).click();
   await page.getByLabel(labels.cgb).check();
-  await add(page, colourPng('photo2.png', 64, 64, photo));
+  await add(page, samplesPng('photo2.png', 64, 64, photo));
   await page.waitForSelector('#colour-mend', { state: 'visible' });
   assert.equal(await page.locator('#shown-name').textContent(), 'photo2.png');
   assert.deepEqual(await shownParts(page),
@@ -93,7 +73,7 @@ test('nothing stale: each part drawn from the image shown in the mode it is in; 
 test('colour art meets colour first: offered above the grey mends, taken in one click, the focus on the result', async () => {
   const { page, context, errors } = await openPage();
   await page.setViewportSize({ width: 1366, height: 768 });
-  const file = colourPng('sky.png', 64, 48, fitting);
+  const file = samplesPng('sky.png', 64, 48, fitting);
   await choose(page, file);
   assert.equal((await answer(page)).state, 'refused');
   assert.equal(await page.locator('#colour-first-text').textContent(),
@@ -107,7 +87,7 @@ test('colour art meets colour first: offered above the grey mends, taken in one 
   assert.equal((await answer(page)).text, commandLine(file, undefined, ['--cgb']).out);
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'result');
   // A photo with colour says that it needs a colour mend.
-  await choose(page, colourPng('photo.png', 64, 64, photo));
+  await choose(page, samplesPng('photo.png', 64, 64, photo));
   assert.match(await page.locator('#colour-first-text').textContent(), /needs a colour mend/);
   // Every image in colour, and every one added after.
   await add(page, pngOf('grey.png', 16, 8, fourGreys));
@@ -208,7 +188,7 @@ test('the next image\'s options look pressed and say which image they are for', 
 
 test('raw files: tiles, map, palettes and attributes, as the command line writes them, alone and in the zip', async () => {
   const { page, context, errors } = await openPage();
-  const file = colourPng('scene.png', 64, 48, fitting);
+  const file = samplesPng('scene.png', 64, 48, fitting);
   // (Before any image, the options shown are the next image's.)
   await page.getByLabel(labels.cgb).check();
   await page.getByLabel(labels.map).check();
@@ -239,9 +219,9 @@ test('a set of screens sharing palettes, converted in the list\'s order as the c
   await page.setViewportSize({ width: 1366, height: 900 });
   // Three screens: each brings colours of its own, and uses some of the ones before.
   const screens = [
-    colourPng('level1.png', 32, 16, (x, y) => inks[((x >> 3) + (y >> 3)) % 2 === 0 ? (x + y) % 3 : 3 + ((x * y) % 2)]),
-    colourPng('level2.png', 32, 16, (x, y) => inks[((x >> 3) % 2 === 0) ? (x + y) % 3 : 5 + ((x + 2 * y) % 3)]),
-    colourPng('level3.png', 32, 16, (x, y) => [[16, 16, 16], [200, 40, 40], [40, 200, 40]][(x + y) % 3]),
+    samplesPng('level1.png', 32, 16, (x, y) => inks[((x >> 3) + (y >> 3)) % 2 === 0 ? (x + y) % 3 : 3 + ((x * y) % 2)]),
+    samplesPng('level2.png', 32, 16, (x, y) => inks[((x >> 3) % 2 === 0) ? (x + y) % 3 : 5 + ((x + 2 * y) % 3)]),
+    samplesPng('level3.png', 32, 16, (x, y) => [[16, 16, 16], [200, 40, 40], [40, 200, 40]][(x + y) % 3]),
   ];
   await page.getByLabel(labels.cgb).check();
   await page.getByLabel(labels.map).check();
@@ -270,7 +250,7 @@ test('a set of screens sharing palettes, converted in the list\'s order as the c
   assert.equal(Object.keys(zip).filter((name) => name.endsWith('.pal')).length, 1);
   await page.screenshot({ path: path.join(screenshots, 'palette-set.png') });
   // A sprite from palette 4.
-  const sprite = colourPng('enemy.png', 16, 16, fitting);
+  const sprite = samplesPng('enemy.png', 16, 16, fitting);
   await page.getByRole('button', { name: 'Options for the next image' }).click();
   await page.getByLabel(labels.map).uncheck();
   await page.locator('#option-palette-set').selectOption('');
@@ -287,7 +267,7 @@ test('layouts: on a phone the pictures take a third of the height and nothing sc
   await phone.page.locator('#options-summary').click(); // folded on a phone
   await phone.page.getByLabel(labels.cgb).check();
   // Five images of a colour game, the first shown.
-  const game = ['phone', 'hero', 'font', 'walk', 'level'].map((name, k) => colourPng(`${name}.png`, 64 - 8 * k, 48, fitting));
+  const game = ['phone', 'hero', 'font', 'walk', 'level'].map((name, k) => samplesPng(`${name}.png`, 64 - 8 * k, 48, fitting));
   await phone.page.evaluate(() => { document.body.dataset.listed = ''; });
   await phone.page.locator('#image').setInputFiles(game);
   await phone.page.waitForFunction(() => document.body.dataset.listed === '5');
@@ -322,7 +302,7 @@ test('layouts: on a phone the pictures take a third of the height and nothing sc
   await phone.context.close();
   // A laptop, five images: the picture of the image shown within the first screen.
   const laptop = await openPage('site', { viewport: { width: 1366, height: 768 } });
-  const files = ['title', 'hero', 'font', 'walk', 'level'].map((name, k) => colourPng(`${name}.png`, 32 + 8 * k, 32, fitting));
+  const files = ['title', 'hero', 'font', 'walk', 'level'].map((name, k) => samplesPng(`${name}.png`, 32 + 8 * k, 32, fitting));
   await laptop.page.getByLabel(labels.cgb).check();
   await laptop.page.evaluate(() => { document.body.dataset.listed = ''; });
   await laptop.page.locator('#image').setInputFiles(files);

@@ -10,32 +10,11 @@ const fs = require('node:fs');
 const path = require('node:path');
 const test = require('node:test');
 const fflate = require('fflate');
-const { greyPng } = require('./png.js');
 const {
-  screenshots, scratch, commandLine, pngOf, fourGreys, openPage, choose, add, assertAccessible, answer, canvasPixels,
+  screenshots, scratch, commandLine, pngOf, fourGreys, openPage, choose, add, assertAccessible, answer, canvasPixels, answered, samplesPng,
 } = require('./support.js');
 
-const settled = ['converted', 'refused', 'misused', 'misnamed'];
-async function answered(page, act) {
-  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
-  await act();
-  await page.waitForFunction((states) => states.includes(document.body.dataset.state), settled);
-}
 const cgbLabel = 'Game Boy Color: colours through palettes';
-
-// A PNG of RGB (or RGBA) pixels: pixel(x, y) gives [r, g, b] or [r, g, b, a].
-function colourPng(file, width, height, pixel) {
-  const channels = pixel(0, 0).length;
-  const bytes = new Uint8Array(width * height * channels);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      bytes.set(pixel(x, y), (y * width + x) * channels);
-    }
-  }
-  const at = path.join(scratch, file);
-  fs.writeFileSync(at, greyPng(width, height, bytes, channels));
-  return at;
-}
 
 // A colour as a Game Boy Color shows it: each 8 bits cut to 5, widened again.
 const onScreen = (rgb) => rgb.slice(0, 3).map((v) => ((v >> 3) << 3) | (v >> 5));
@@ -65,7 +44,7 @@ const screenPixel = (x, y) => {
 test('a colour screen: offered to the Game Boy Color, converted as --cgb does, its palettes shown, drawn as both Game Boys show it', async () => {
   const { page, context, errors } = await openPage();
   await page.setViewportSize({ width: 1366, height: 900 });
-  const file = colourPng('sky.png', 160, 144, screenPixel);
+  const file = samplesPng('sky.png', 160, 144, screenPixel);
   const started = Date.now();
   await choose(page, file);
   // More greys than four: refused in grey; the page finds that a Game Boy Color takes it.
@@ -128,8 +107,8 @@ test('a colour sprite sheet and a colour screen: converted and zipped with their
     const [outer, inner] = frame === 0 ? [[200, 40, 40], [248, 224, 64]] : [[40, 40, 200], [120, 200, 248]];
     return r > 49 ? [0, 0, 0, 0] : r > 20 ? [...outer, 255] : [...inner, 255];
   };
-  const sheet = colourPng('balls.png', 32, 16, ball);
-  const screen = colourPng('sky.png', 160, 144, screenPixel);
+  const sheet = samplesPng('balls.png', 32, 16, ball);
+  const screen = samplesPng('sky.png', 160, 144, screenPixel);
   await choose(page, sheet);
   await page.getByRole('button', { name: 'Colour 0: see-through, as a sprite draws it' }).click();
   await page.getByLabel('A sprite sheet: each frame a metasprite').check();
@@ -168,7 +147,7 @@ test('colour a Game Boy Color cannot show: the crowded tiles marked, and mended 
     }
     return (x + y) % 3 === 0 ? [248, 248, 248] : (x * y) % 5 === 0 ? hues[(tile + 1) % 12] : hues[tile % 12];
   };
-  const file = colourPng('crowded.png', 32, 32, crowded);
+  const file = samplesPng('crowded.png', 32, 32, crowded);
   await choose(page, file);
   await answered(page, () => page.getByLabel(cgbLabel).check());
   const cli = commandLine(file, undefined, ['--cgb']);
@@ -281,7 +260,7 @@ test('out of the way: the list reads at every width, the wheel scrolls the page,
 
 test('partly see-through pixels drawn blended as they are; a refused photo on a phone is at most three screens tall', async () => {
   const { page, context, errors } = await openPage();
-  const soft = colourPng('soft.png', 16, 8, (x) => [0, 0, 0, x < 4 ? 0 : x < 8 ? 100 : 255]);
+  const soft = samplesPng('soft.png', 16, 8, (x) => [0, 0, 0, x < 4 ? 0 : x < 8 ? 100 : 255]);
   await choose(page, soft);
   const [clear, partly, opaque] = await canvasPixels(page, 'before', [[1, 1], [5, 1], [12, 1]]);
   assert.deepEqual([clear[3], partly[3], opaque[3]], [0, 100, 255]);

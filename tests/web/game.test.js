@@ -10,10 +10,10 @@ const fs = require('node:fs');
 const path = require('node:path');
 const test = require('node:test');
 const fflate = require('fflate');
-const { greyPng, readGreyPng } = require('./png.js');
+const { readGreyPng } = require('./png.js');
 const {
   pindrel, screenshots, scratch, commandLine, pngOf, fourGreys, openPage, choose, add,
-  assertAccessible, answer, keptGreys, renameIn, previewColours,
+  assertAccessible, answer, keptGreys, renameIn, previewColours, answered, samplesPng,
 } = require('./support.js');
 
 const labels = {
@@ -25,14 +25,7 @@ const labels = {
   flips: 'Mirrored tiles drawn flipped',
   header: 'A header too (NAME.h): the arrays\' declarations and counts',
 };
-const settled = ['converted', 'refused', 'misused', 'misnamed'];
 
-// Does `act` and waits for the page's next answer.
-async function answered(page, act) {
-  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
-  await act();
-  await page.waitForFunction((states) => states.includes(document.body.dataset.state), settled);
-}
 const tick = (page, label, on = true) => answered(page, () => page.getByLabel(label, { exact: true }).setChecked(on));
 const type = (page, label, text) => answered(page, async () => {
   await page.getByLabel(label, { exact: true }).fill(text);
@@ -56,19 +49,6 @@ function converted(file, name, options) {
   const run = commandLine(file, name, options);
   assert.equal(run.status, 0, run.err);
   return run.out;
-}
-
-// A PNG of greys and alphas: [grey, alpha] at (x, y).
-function alphaPng(file, width, height, pixel) {
-  const bytes = new Uint8Array(width * height * 2);
-  for (let y = 0; y < height; ++y) {
-    for (let x = 0; x < width; ++x) {
-      bytes.set(pixel(x, y), (y * width + x) * 2);
-    }
-  }
-  const at = path.join(scratch, file);
-  fs.writeFileSync(at, greyPng(width, height, bytes, 2));
-  return at;
 }
 
 // A 160 x 144 title screen of repeated tiles.
@@ -430,7 +410,7 @@ test('see-through pixels: asked about, colour 0 when answered, partly see-throug
     const r = (x - 7.5) ** 2 + (y - 7.5) ** 2;
     return r > 49 ? [0, 0] : r > 30 ? [0, 255] : [170, 255];
   };
-  const sprite = alphaPng('sprite.png', 16, 16, spritePixel);
+  const sprite = samplesPng('sprite.png', 16, 16, spritePixel);
   let outside = 0;
   for (let i = 0; i < 256; ++i) {
     outside += spritePixel(i % 16, i >> 4)[1] === 0;
@@ -457,7 +437,7 @@ test('see-through pixels: asked about, colour 0 when answered, partly see-throug
   assert.equal(await alphaAt(8, 8), 255);
 
   // Partly see-through edges: refused as the command line refuses them; a threshold mends them.
-  const soft = alphaPng('soft.png', 16, 8, (x) => [0, x < 4 ? 0 : x < 8 ? 100 : 255]);
+  const soft = samplesPng('soft.png', 16, 8, (x) => [0, x < 4 ? 0 : x < 8 ? 100 : 255]);
   await add(page, soft);
   // A new image is asked again, its partly see-through pixels counted too.
   assert.equal(await page.locator('#alpha-question-text').textContent(), 'soft.png has 32 see-through pixels (alpha 0) ' +

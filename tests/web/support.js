@@ -184,6 +184,30 @@ function pngOf(file, width, height, grey) {
   return png(file, rows);
 }
 
+// The states in which the page has answered, and `act` done with the page's next answer waited
+// for.
+const settled = ['converted', 'refused', 'misused', 'misnamed'];
+async function answered(page, act) {
+  await page.evaluate(() => { document.body.dataset.state = 'waiting'; });
+  await act();
+  await page.waitForFunction((states) => states.includes(document.body.dataset.state), settled);
+}
+
+// A PNG of 2, 3 or 4 samples a pixel: pixel(x, y) gives [grey, alpha], [r, g, b] or
+// [r, g, b, a].
+function samplesPng(file, width, height, pixel) {
+  const channels = pixel(0, 0).length;
+  const bytes = new Uint8Array(width * height * channels);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      bytes.set(pixel(x, y), (y * width + x) * channels);
+    }
+  }
+  const at = path.join(scratch, file);
+  fs.writeFileSync(at, greyPng(width, height, bytes, channels));
+  return at;
+}
+
 // The pattern of the command-line tests: four greys, every tile and row different.
 const fourGreys = (x, y) => [255, 170, 85, 0][(Math.floor(x / 2) + y + Math.floor((x * y) / 7)) % 4];
 
@@ -207,6 +231,6 @@ async function renameIn(page, fileName, name) {
 
 module.exports = {
   root, fixtures, sites, pindrel, screenshots, scratch, shades, servers, browser: () => browser,
-  commandLine, handed, png, pngOf, fourGreys, readPagePng, arrayValues, colourNumbers, openPage, choose, add,
-  assertAccessible, keptGreys, answer, previewColours, canvasPixels, renameIn,
+  commandLine, handed, png, pngOf, samplesPng, fourGreys, readPagePng, arrayValues, colourNumbers, openPage, choose, add,
+  assertAccessible, keptGreys, answer, answered, previewColours, canvasPixels, renameIn,
 };
