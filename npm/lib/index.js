@@ -89,6 +89,7 @@ const takes = {
   palettes: "the bytes of palettes (raw, or an image), or { bytes, fileName }, or a list of palettes, each a list of up to 4 colours ('#RRGGBB', or 15-bit numbers)",
 };
 const whole = (value) => Number.isInteger(value);
+const hexColour = /^#[0-9a-fA-F]{6}$/; // '#RRGGBB'
 const fits = {
   flag: (value) => typeof value === 'boolean',
   number: whole,
@@ -98,7 +99,7 @@ const fits = {
   greys: (value) => Array.isArray(value) && value.every(whole),
   bytes: (value) => bytesOf(value) !== null || (value !== null && typeof value === 'object' &&
     bytesOf(value.bytes) !== null && (value.fileName === undefined || typeof value.fileName === 'string')),
-  key: (value) => typeof value === 'boolean' || (typeof value === 'string' && /^#[0-9a-fA-F]{6}$/.test(value)),
+  key: (value) => typeof value === 'boolean' || (typeof value === 'string' && hexColour.test(value)),
   palettes: (value) => fits.bytes(value) || (Array.isArray(value) && value.every((palette) =>
     Array.isArray(palette) && palette.length >= 1 && palette.length <= 4 &&
     palette.every((colour) => colourOf(colour) !== null))),
@@ -107,7 +108,7 @@ const fits = {
 // A colour of a palette given as a list: '#RRGGBB' (its top 5 bits a channel, as the tool takes
 // colours), or a 15-bit number as the hardware holds it; null for anything else.
 function colourOf(value) {
-  if (typeof value === 'string' && /^#[0-9a-fA-F]{6}$/.test(value)) {
+  if (typeof value === 'string' && hexColour.test(value)) {
     const [r, g, b] = [1, 3, 5].map((at) => parseInt(value.slice(at, at + 2), 16) >> 3);
     return r | g << 5 | b << 10;
   }

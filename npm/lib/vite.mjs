@@ -52,8 +52,10 @@ const readAs = {
   key: (value) => (/^[0-9a-fA-F]{6}$/.test(value) ? `#${value}` : flag(value)),
 };
 
+// The library's options of a query, and the files they name (a tileset, palettes), read.
 async function optionsOf(query, file) {
   const options = {};
+  const files = [];
   for (const [key, value] of query) {
     if (key === 'gb') {
       continue;
@@ -63,9 +65,10 @@ async function optionsOf(query, file) {
     if (type === 'file') {
       const named = path.resolve(path.dirname(file), value);
       options[option] = { bytes: await readFile(named), fileName: path.basename(named) };
+      files.push(named);
     }
   }
-  return options;
+  return { options, files };
 }
 
 export default function pindrel() {
@@ -87,11 +90,9 @@ export default function pindrel() {
       };
       let result;
       try {
-        const options = await optionsOf(query, file);
-        for (const named of ['tileset', 'palettes']) {
-          if (query.get(named)) {
-            this.addWatchFile(path.resolve(path.dirname(file), query.get(named)));
-          }
+        const { options, files } = await optionsOf(query, file);
+        for (const named of files) {
+          this.addWatchFile(named);
         }
         result = await convert(await readFile(file), { fileName: path.basename(file), ...options });
       } catch (error) {

@@ -358,6 +358,13 @@ test('the package\'s Vite plugin: a project importing images with ?gb builds to 
   assert.equal(built.colour, commandLine(title, colourWords).out);
   assert.ok(built.rom instanceof Uint8Array && built.rom.length === 32768);
   assert.equal(built.palettes[0], 0x7FFF);
+  // The files an import reads are watched, so that a dev server builds again when one changes:
+  // the image, its tileset and the palettes it is given.
+  fs.copyFileSync(path.join(project, 'title.png'), path.join(project, 'set.png'));
+  const watched = [];
+  const context = { addWatchFile: (file) => watched.push(file), error: (error) => { throw error; } };
+  await plugin().load.call(context, `${title}?gb&cgb&map&tileset=set.png&palettes=given.pal`);
+  assert.deepEqual(watched.sort(), ['given.pal', 'set.png', 'title.png'].map((f) => path.join(project, f)));
   // A refused image, or options the library does not take, fail the build with one line that
   // names the image.
   fs.writeFileSync(path.join(project, 'odd.png'), 'not an image');
